@@ -1,0 +1,36 @@
+// The conversion stages in their fixed order.
+#include "app/conversion.h"
+
+#include <utility>
+
+#include "midi/smf_writer.h"
+#include "midi/track_compiler.h"
+#include "prep/phrases.h"
+#include "prep/rhythm_part.h"
+#include "prep/start_marker.h"
+#include "score/rewrite_names.h"
+
+namespace gakufu {
+
+ConversionResult ConvertParts(PartTable parts, bool rewrite_names) {
+  ConversionResult result;
+  result.track_count = CountTracks(parts);
+  SmfWriter writer(&result.midi);
+  writer.WriteHeaderChunk(result.track_count);
+  if (result.track_count == 0) return result;
+
+  if (rewrite_names) RewriteNames(parts);
+  PrepareRhythmParts(parts);
+  const PhraseScanResult phrases = ScanPhrases(parts);
+  for (int slot : phrases.cut_short_slots) {
+    result.notices.push_back(
+        "Part " + std::to_string(slot) +
+        " grew past the length limit through repeated phrase recalls; its "
+        "recalls were cut short there.");
+  }
+  if (phrases.start_slot != 0) StartFromMarker(parts, phrases.start_slot);
+  CompileParts(parts, writer);
+  return result;
+}
+
+}  // namespace gakufu

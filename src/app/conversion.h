@@ -1,0 +1,26 @@
+// The stages that turn a read score into MIDI bytes, in their fixed order.
+// Pure: no files, no desktop; the driver and the fuzzer both call it.
+#ifndef GAKUFU_APP_CONVERSION_H_
+#define GAKUFU_APP_CONVERSION_H_
+
+#include <string>
+#include <vector>
+
+#include "score/part_table.h"
+
+namespace gakufu {
+
+struct ConversionResult {
+  std::string midi;                  // the whole file
+  int track_count = 0;
+  std::vector<std::string> notices;  // one sentence each, for stderr
+};
+
+// Writes the header for the tracks counted in `parts`, then (when there is
+// any) runs name rewriting, the rhythm, phrase and start-marker stages and
+// compiles one track per non-empty part 1 to 16.
+ConversionResult ConvertParts(PartTable parts, bool rewrite_names);
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_APP_CONVERSION_H_

@@ -1,0 +1,43 @@
+// The run sequence of one conversion: the command line and its switches,
+// finding the score, reading it, writing the MIDI file beside it and
+// handing that file to the desktop.
+#ifndef GAKUFU_APP_DRIVER_H_
+#define GAKUFU_APP_DRIVER_H_
+
+#include <ostream>
+#include <string>
+
+#include "platform/file_service.h"
+#include "platform/message_box.h"
+#include "platform/shell_service.h"
+
+namespace gakufu {
+
+struct Services {
+  ShellService* shell;
+  FileService* files;
+  MessageBoxService* boxes;
+};
+
+struct RunContext {
+  // Everything after the program's name, as one text (arguments joined by
+  // single blanks where the OS hands them over separately).
+  std::string argument_text;
+  // The current directory at start, followed by the path separator.
+  std::string current_dir_prefix;
+  // Where the operation guide is installed ("" when unknown).
+  std::string guide_install_path;
+};
+
+// Runs one conversion and returns the process exit status: 0 for a normal
+// end, non-zero when the run ended with a box or could not write its file.
+// Progress and problems that need no box go to `err`.
+int RunConversion(const RunContext& context, Services& services,
+                  std::ostream& err);
+
+// "楽譜.txt" becomes "演奏.mid": the path less its last six characters.
+std::string OutputPathFor(const std::string& score_path);
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_APP_DRIVER_H_

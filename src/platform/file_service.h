@@ -1,0 +1,50 @@
+// The file-system service: existence tests, reading a score as text,
+// listing a folder, file dates and replacing the output file. Paths are
+// UTF-8 text; each OS implementation converts them at its boundary.
+#ifndef GAKUFU_PLATFORM_FILE_SERVICE_H_
+#define GAKUFU_PLATFORM_FILE_SERVICE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+#include "platform/text_reader.h"
+
+namespace gakufu {
+
+// Seconds since 1970-01-01 00:00 UTC, with the fraction the OS keeps.
+using FileTime = double;
+
+struct FileDates {
+  FileTime created = 0;
+  FileTime last_modified = 0;
+};
+
+class FileService {
+ public:
+  virtual ~FileService() = default;
+
+  // True only when a file, not a folder, exists at `path` (absolute or
+  // relative to the current directory).
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual Status DeleteFile(const std::string& path) = 0;
+  // A reader over the decoded text of the file (see DecodeScoreBytes).
+  virtual std::unique_ptr<TextReader> OpenTextFile(const std::string& path,
+                                                   Status* status) = 0;
+  // The names of the files (not subfolders) in `folder`.
+  virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
+  virtual bool GetFileDates(const std::string& path, FileDates* dates) = 0;
+  // Puts `bytes` at `path` whole or not at all: on failure an older file
+  // there is kept and no partial file is left behind.
+  virtual Status ReplaceFile(const std::string& path,
+                             std::string_view bytes) = 0;
+};
+
+std::unique_ptr<FileService> NewFileService();
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_PLATFORM_FILE_SERVICE_H_

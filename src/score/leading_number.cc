@@ -1,0 +1,97 @@
+// Lenient number reading and rounding.
+#include "score/leading_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace gakufu {
+namespace {
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+int HexValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  return -1;
+}
+
+double ReadRadix(std::u32string_view text, std::size_t i, int radix) {
+  double value = 0;
+  for (; i < text.size(); ++i) {
+    const int digit = HexValue(text[i]);
+    if (digit < 0 || digit >= radix) break;
+    value = value * radix + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+double LeadingNumber(std::u32string_view text) {
+  std::size_t i = 0;
+  // Only the blanks before the number are passed over: score text has lost
+  // its blanks already, and a tab inside a number ends it.
+  while (i < text.size() &&
+         (text[i] == U' ' || text[i] == U'\t' || text[i] == U'\n' ||
+          text[i] == U'\r'))
+    ++i;
+  if (i + 1 < text.size() && text[i] == U'&') {
+    if (text[i + 1] == U'H' || text[i + 1] == U'h')
+      return ReadRadix(text, i + 2, 16);
+    if (text[i + 1] == U'O' || text[i + 1] == U'o')
+      return ReadRadix(text, i + 2, 8);
+    return 0;
+  }
+
+  // Gather the longest prefix of the form [sign] digits [. digits]
+  // [E [sign] digits] as ASCII and let from_chars do the exact conversion.
+  std::string number;
+  if (i < text.size() && (text[i] == U'+' || text[i] == U'-'))
+    number += static_cast<char>(text[i++]);
+  bool any_digit = false;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    number += static_cast<char>(text[i]);
+    any_digit = true;
+  }
+  if (i < text.size() && text[i] == U'.') {
+    number += '.';
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+      number += static_cast<char>(text[i]);
+      any_digit = true;
+    }
+  }
+  if (!any_digit) return 0;
+  if (i < text.size() && (text[i] == U'E' || text[i] == U'e')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < text.size() && (text[j] == U'+' || text[j] == U'-'))
+      exponent += static_cast<char>(text[j++]);
+    bool exponent_digit = false;
+    for (; j < text.size() && IsDigit(text[j]); ++j) {
+      exponent += static_cast<char>(text[j]);
+      exponent_digit = true;
+    }
+    if (exponent_digit) number += exponent;
+  }
+  const char* first = number.data();
+  if (*first == '+') ++first;
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(first, number.data() + number.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Beyond the range of a double: the sign and size are all that matter
+    // to the range tests of the callers.
+    const bool negative = number[0] == '-';
+    const bool tiny = number.find("e-") != std::string::npos;
+    if (tiny) return negative ? -0.0 : 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+  }
+  (void)end;
+  return value;
+}
+
+double MakeWhole(double value) { return std::nearbyint(value); }
+
+}  // namespace gakufu

@@ -1,0 +1,22 @@
+// The seventeen part texts of a score, in the normalised notation that every
+// stage after the reader works on. Slot N is part N and becomes the track on
+// MIDI channel N; slot 0 gathers unnumbered parts and is never compiled.
+#ifndef GAKUFU_SCORE_PART_TABLE_H_
+#define GAKUFU_SCORE_PART_TABLE_H_
+
+#include <array>
+#include <string>
+
+namespace gakufu {
+
+inline constexpr int kSlotCount = 17;
+inline constexpr int kRhythmSlot = 10;
+
+using PartTable = std::array<std::u32string, kSlotCount>;
+
+// The number of non-empty slots among 1 to 16.
+int CountTracks(const PartTable& parts);
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_SCORE_PART_TABLE_H_

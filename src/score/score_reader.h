@@ -1,0 +1,40 @@
+// The score reader: folds every character of the score into the normalised
+// notation and distributes the lines over the parts, dropping comments and
+// the regions marked as not to be read.
+#ifndef GAKUFU_SCORE_SCORE_READER_H_
+#define GAKUFU_SCORE_SCORE_READER_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/text_reader.h"
+#include "score/part_table.h"
+
+namespace gakufu {
+
+// Folds lines one at a time into a part table; the state (current part,
+// open comment, skip region) runs on across lines.
+class ScoreReader {
+ public:
+  // Empties slots 1 to 16 of *parts, which must outlive the reader.
+  explicit ScoreReader(PartTable* parts);
+  void ReadLine(std::u32string_view line);
+
+ private:
+  PartTable* parts_;
+  int current_part_ = 1;
+  bool in_skip_region_ = false;
+  bool in_comment_ = false;
+  std::u32string line_;
+};
+
+// Reads every line of `reader`, closes it and returns the track count.
+int ReadScore(TextReader& reader, PartTable& parts);
+
+// The normalised form of a whole text, as one line of a score would give it
+// outside any comment (for tests and tables).
+std::u32string FoldText(std::u32string_view text);
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_SCORE_SCORE_READER_H_
