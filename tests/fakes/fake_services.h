@@ -1,0 +1,150 @@
+// In-memory stand-ins for the platform services, recording every call, so
+// that the driver and the score search run without a disk or a desktop.
+#ifndef GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
+#define GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "platform/file_service.h"
+#include "platform/message_box.h"
+#include "platform/shell_service.h"
+#include "platform/text_decoding.h"
+
+namespace gakufu {
+
+class FakeFileService : public FileService {
+ public:
+  struct File {
+    std::string bytes;
+    FileDates dates;
+  };
+
+  // Paths are used exactly as given: the fake has no current directory.
+  std::map<std::string, File> files;
+  std::set<std::string> folders;
+  std::set<std::string> unwritable;  // ReplaceFile fails for these paths
+  std::vector<std::string> calls;    // "exists PATH", "delete PATH", ...
+
+  void AddFile(const std::string& path, std::string bytes,
+               FileDates dates = {}) {
+    files[path] = File{std::move(bytes), dates};
+  }
+
+  bool FileExists(const std::string& path) override {
+    calls.push_back("exists " + path);
+    return files.count(path) != 0;
+  }
+  Status DeleteFile(const std::string& path) override {
+    calls.push_back("delete " + path);
+    if (files.erase(path) == 0)
+      return Status::Error("cannot delete", path, "no such file");
+    return Status::Ok();
+  }
+  std::unique_ptr<TextReader> OpenTextFile(const std::string& path,
+                                           Status* status) override {
+    calls.push_back("open " + path);
+    auto it = files.find(path);
+    if (it == files.end()) {
+      *status = Status::Error("cannot open", path, "no such file");
+      return nullptr;
+    }
+    *status = Status::Ok();
+    return std::make_unique<StringTextReader>(
+        DecodeScoreBytes(it->second.bytes));
+  }
+  std::vector<std::string> ListFiles(const std::string& folder) override {
+    calls.push_back("list " + folder);
+    std::vector<std::string> names;
+    for (const auto& [path, file] : files) {
+      if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+          path.find('/', folder.size()) == std::string::npos)
+        names.push_back(path.substr(folder.size()));
+    }
+    return names;
+  }
+  bool GetFileDates(const std::string& path, FileDates* dates) override {
+    auto it = files.find(path);
+    if (it == files.end()) return false;
+    *dates = it->second.dates;
+    return true;
+  }
+  Status ReplaceFile(const std::string& path, std::string_view bytes) override {
+    calls.push_back("replace " + path);
+    if (unwritable.count(path))
+      return Status::Error("cannot write", path, "Permission denied");
+    files[path] = File{std::string(bytes), {}};
+    return Status::Ok();
+  }
+};
+
+class FakeShellService : public ShellService {
+ public:
+  std::map<std::string, std::string> special_folders;
+  std::vector<RecentShortcut> recent;
+  std::vector<std::string> launched;  // every document handed to Run
+  bool run_fails = false;
+
+  std::string SpecialFolders(const std::string& name) override {
+    return special_folders[name];
+  }
+  std::vector<RecentShortcut> RecentShortcuts() override { return recent; }
+  Status Run(const std::string& document) override {
+    launched.push_back(document);
+    if (run_fails) return Status::Error("cannot open", document, "no player");
+    return Status::Ok();
+  }
+  // Whole seconds from a fixed origin; only the order matters to callers.
+  FileTime LocalDateTime(int year, int month, int day, int hour, int minute,
+                         int second) override {
+    return ((((year * 13.0 + month) * 32 + day) * 24 + hour) * 60 + minute) *
+               60 +
+           second;
+  }
+};
+
+class FakeMessageBox : public MessageBoxService {
+ public:
+  struct Shown {
+    std::string text, title;
+    Buttons buttons;
+    int default_button;
+  };
+  std::vector<Shown> shown;
+  std::deque<Answer> answers;  // given in turn; when empty, the default
+
+  Answer Show(const std::string& text, const std::string& title,
+              Buttons buttons, int default_button) override {
+    shown.push_back({text, title, buttons, default_button});
+    if (!answers.empty()) {
+      Answer a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    switch (buttons) {
+      case Buttons::kOk: return Answer::kOk;
+      case Buttons::kYesNo: return default_button == 1 ? Answer::kYes : Answer::kNo;
+      case Buttons::kYesNoCancel:
+        return default_button == 1 ? Answer::kYes
+               : default_button == 2 ? Answer::kNo : Answer::kCancel;
+    }
+    return Answer::kOk;
+  }
+};
+
+// All three fakes, wired as the driver's services.
+struct FakeDesktop {
+  FakeShellService shell;
+  FakeFileService files;
+  FakeMessageBox boxes;
+  Services services() { return Services{&shell, &files, &boxes}; }
+};
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
