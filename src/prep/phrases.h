@@ -15,11 +15,6 @@ namespace gakufu {
 // An eighth rest and ten bar marks, appended to every non-empty part.
 inline constexpr std::u32string_view kPartTail = U"H8||||||||||";
 
-// No real score comes near this many characters in one part; recalls that
-// would grow a part beyond it stop inserting, so a phrase that recalls
-// itself cannot run forever.
-inline constexpr std::size_t kMaxPartLength = std::size_t{16} << 20;
-
 struct PhraseScanResult {
   int start_slot = 0;                 // 0: no start marker
   std::vector<int> cut_short_slots;   // parts whose recalls hit the limit

@@ -5,12 +5,18 @@
 #define GAKUFU_SCORE_PART_TABLE_H_
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace gakufu {
 
 inline constexpr int kSlotCount = 17;
 inline constexpr int kRhythmSlot = 10;
+
+// No real score comes near this many characters in one part. The stages
+// that lengthen a part (name rewriting, phrase recalls) stop growing it
+// there, so that no score can make a run endless or exhaust memory.
+inline constexpr std::size_t kMaxPartLength = std::size_t{16} << 20;
 
 using PartTable = std::array<std::u32string, kSlotCount>;
 
