@@ -1,10 +1,185 @@
-// Finding the score and guiding the user.
+// Finding the score when none is named, and the guidance boxes shown when
+// there is none to find.
 #include "app/locate_score.h"
 
-namespace gakufu {
+#include <cstddef>
+#include <span>
+#include <string_view>
 
-std::string LocateScore(const RunContext&, Services&) { return ""; }
-std::string FindNewestScore(Services&) { return std::string(kNone); }
-void OpenOperationGuide(const RunContext&, Services&) {}
+namespace gakufu {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kSeparator = "\\";
+#else
+constexpr std::string_view kSeparator = "/";
+#endif
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kMissTitle = "ミス";
+constexpr std::string_view kHelpTitle = "対処法";
+constexpr std::string_view kGuideName = "QZ操作ガイド.txt";
+constexpr std::string_view kDocumentsScoreName = "楽譜.txt";
+
+constexpr std::string_view kBoxAText =
+    "楽譜ファイルを見つけられません。楽譜ファイルを作成し保存しましたか、"
+    "あるいは、開きましたか。";
+constexpr std::string_view kBoxBLines[] = {
+    "次のことを確認してください。",
+    "①　ファイル名の最後に 楽譜 という文字をつけた。",
+    "②　テキスト文書として保存した。",
+    "③　メモ帳で書いた。",
+    "それでもうまくいかない場合は、ファイル名を 楽譜 の２文字にして、 "
+    "マイドキュメント に保存してみてください。",
+};
+constexpr std::string_view kBoxCLines[] = {
+    "操作ガイドにならって、楽譜ファイルを作ってください。",
+    "操作ガイドを開きますか。",
+};
+constexpr std::string_view kBoxDText = "操作ガイドが見つかりませんでした。";
+// Shown when the guide exists but the desktop could not open it: the path
+// lets the user open it by hand.
+constexpr std::string_view kGuideLaunchFailedFirst =
+    "操作ガイドを開けませんでした。";
+constexpr std::string_view kGuideLaunchFailedLast =
+    "このファイルをテキストエディタで開いてください。";
+
+// Recent entries can only win when they are newer than this local time.
+struct StartDateTime {
+  int year, month, day, hour, minute, second;
+};
+constexpr StartDateTime kSearchStart = {
+    .year = 2000, .month = 1, .day = 18, .hour = 18, .minute = 38, .second = 0};
+
+std::string JoinLines(std::span<const std::string_view> lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += kCrLf;
+    text += lines[i];
+  }
+  return text;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         text.substr(text.size() - tail.size()) == tail;
+}
+
+// The byte length of `text` less its last `count` characters, or npos
+// when it has fewer. UTF-8 continuation bytes do not start a character.
+std::size_t DropLastCharacters(std::string_view text, std::size_t count) {
+  std::size_t end = text.size();
+  while (count > 0) {
+    if (end == 0) return std::string_view::npos;
+    --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;
+    --count;
+  }
+  return end;
+}
+
+// "曲楽譜.txt.lnk" and "曲楽譜 (2).lnk" both stand for "曲楽譜.lnk": the
+// shell adds ".txt" or a " (n)" counter to a shortcut's name, and the test
+// for a score looks past either of them. Eight characters are dropped in
+// both cases, so a two-digit counter leaves a stray blank and fails.
+bool IsScoreShortcutName(std::string_view name) {
+  std::string key(name);
+  if (EndsWith(name, ".txt.lnk") || EndsWith(name, ").lnk")) {
+    const std::size_t keep = DropLastCharacters(name, 8);
+    key = std::string(name.substr(0, keep == std::string_view::npos ? 0 : keep));
+    key += ".lnk";
+  }
+  return EndsWith(key, "楽譜.lnk");
+}
+
+void ShowGuidance(const RunContext& context, Services& services) {
+  MessageBoxService& boxes = *services.boxes;
+  const Answer answer = boxes.Show(std::string(kBoxAText),
+                                   std::string(kMissTitle),
+                                   Buttons::kYesNoCancel, 3);
+  if (answer == Answer::kYes) {
+    boxes.Show(JoinLines(kBoxBLines), std::string(kHelpTitle), Buttons::kOk,
+               1);
+  } else if (answer == Answer::kNo) {
+    if (boxes.Show(JoinLines(kBoxCLines), std::string(kHelpTitle),
+                   Buttons::kYesNo, 1) == Answer::kYes)
+      OpenOperationGuide(context, services);
+  }
+}
+
+}  // namespace
+
+std::string FindNewestScore(Services& services) {
+  ShellService& shell = *services.shell;
+  FileService& files = *services.files;
+
+  std::string best_path(kNone);
+  FileTime best_time =
+      shell.LocalDateTime(kSearchStart.year, kSearchStart.month,
+                          kSearchStart.day, kSearchStart.hour,
+                          kSearchStart.minute, kSearchStart.second);
+  // Every qualifying entry is weighed, however long the list is.
+  for (const RecentShortcut& shortcut : shell.RecentShortcuts()) {
+    if (!IsScoreShortcutName(shortcut.name)) continue;
+    // Folders and targets that are gone are passed over here.
+    if (shortcut.target.empty() || !files.FileExists(shortcut.target))
+      continue;
+    FileTime time = shortcut.created;
+    FileDates dates;
+    if (files.GetFileDates(shortcut.target, &dates) &&
+        dates.last_modified > time)
+      time = dates.last_modified;
+    // Strictly later only: of equal times the first listed stays.
+    if (time > best_time) {
+      best_time = time;
+      best_path = shortcut.target;
+    }
+  }
+  return best_path;
+}
+
+std::string LocateScore(const RunContext& context, Services& services) {
+  std::string found = FindNewestScore(services);
+  if (found == kNone) {
+    const std::string documents = services.shell->SpecialFolders("mydocuments");
+    // Without a documents folder there is no standard score to look for;
+    // the bare name would otherwise turn into a path at the root.
+    if (!documents.empty()) {
+      std::string standard = documents;
+      standard += kSeparator;
+      standard += kDocumentsScoreName;
+      if (services.files->FileExists(standard)) found = standard;
+    }
+  }
+  if (found != kNone) return found;
+  ShowGuidance(context, services);
+  return "";
+}
+
+void OpenOperationGuide(const RunContext& context, Services& services) {
+  FileService& files = *services.files;
+  std::string guide = context.current_dir_prefix + std::string(kGuideName);
+  if (!files.FileExists(guide)) guide.clear();
+  // The installed copy wins over one in the current directory; the path
+  // tested is the path opened.
+  if (!context.guide_install_path.empty() &&
+      files.FileExists(context.guide_install_path))
+    guide = context.guide_install_path;
+
+  if (guide.empty()) {
+    services.boxes->Show(std::string(kBoxDText), std::string(kMissTitle),
+                         Buttons::kOk, 1);
+    return;
+  }
+  // The path goes over as one argument, so blanks in it need no quoting.
+  const Status launched = services.shell->Run(guide);
+  if (!launched.ok()) {
+    const std::string_view lines[] = {kGuideLaunchFailedFirst, guide,
+                                      kGuideLaunchFailedLast};
+    services.boxes->Show(JoinLines(lines), std::string(kMissTitle),
+                         Buttons::kOk, 1);
+  }
+}
 
 }  // namespace gakufu

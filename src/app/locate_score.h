@@ -5,6 +5,7 @@
 #define GAKUFU_APP_LOCATE_SCORE_H_
 
 #include <string>
+#include <string_view>
 
 #include "app/driver.h"
 

@@ -1,1 +1,50 @@
-int main() { return 0; }
+// gakufu: converts a score written as Japanese text into a MIDI file beside
+// it and plays it.
+#include <iostream>
+#include <string>
+
+#include "app/driver.h"
+#include "platform/file_service.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "platform/shell_service.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: gakufu [!|#|-]SCORE\n"
+    "Converts a score written as Japanese text (…楽譜.txt) into a MIDI file\n"
+    "beside it (…演奏.mid) and plays it. Without SCORE, the score opened most\n"
+    "recently is converted. A first character ! writes without playing,\n"
+    "# leaves instrument names and chord symbols as they are, - does both.\n";
+
+std::string InstalledGuidePath() {
+#ifdef _WIN32
+  return gakufu::ProgramDirPrefix() + "QZ操作ガイド.txt";
+#else
+  return GAKUFU_DATA_DIR "/QZ操作ガイド.txt";
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gakufu::RunContext context;
+  context.argument_text = gakufu::ArgumentText(argc, argv);
+  if (context.argument_text == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (context.argument_text == "--version") {
+    std::cout << "gakufu " GAKUFU_VERSION "\n";
+    return 0;
+  }
+  context.current_dir_prefix = gakufu::CurrentDirPrefix();
+  context.guide_install_path = InstalledGuidePath();
+
+  auto shell = gakufu::NewShellService();
+  auto files = gakufu::NewFileService();
+  auto boxes = gakufu::NewMessageBoxService();
+  gakufu::Services services{shell.get(), files.get(), boxes.get()};
+  return gakufu::RunConversion(context, services, std::cerr);
+}

@@ -1,6 +1,8 @@
 // Standard MIDI File chunks, the event buffer and delta-time encoding.
 #include "midi/smf_writer.h"
 
+#include <iterator>
+
 #include "score/leading_number.h"
 
 namespace gakufu {
@@ -12,6 +14,13 @@ constexpr std::uint8_t kTrackChunkStart[] = {0x4D, 0x54, 0x72, 0x6B, 0};
 // A note-off for key 0 that takes the last delta-time, 48 ticks, end of track.
 constexpr std::uint8_t kTrackClosing[] = {0x80, 0x00, 0x7F, 0x30,
                                           0xFF, 0x2F, 0x00};
+// An empty text event: a harmless event to hang a further delta-time on.
+constexpr std::uint8_t kTimeFiller[] = {0xFF, 0x01, 0x00};
+
+// Tick counts past this have lost their units digit in a double. A score
+// within the part length limit stays far below it (at most a dotted whole
+// note per character); the cap only keeps the filler loop bounded.
+constexpr double kMaxTicks = 9007199254740992.0;  // 2^53
 
 template <std::size_t N>
 void Append(std::string* out, const std::uint8_t (&bytes)[N]) {
@@ -39,34 +48,52 @@ std::size_t SmfWriter::BeginTrackChunk() {
 }
 
 void SmfWriter::AppendEventByte(double value) {
-  event_buffer_.push_back(static_cast<std::uint8_t>(MakeWhole(value)));
+  const double whole = MakeWhole(value);
+  std::uint8_t byte = 0;
+  if (whole >= 255) {
+    byte = 255;
+  } else if (whole > 0) {
+    byte = static_cast<std::uint8_t>(whole);
+  }
+  event_buffer_.push_back(byte);
+}
+
+void SmfWriter::AppendQuantity(std::uint32_t value) {
+  std::uint8_t groups[4];
+  int n = 0;
+  do {
+    groups[n++] = value & 0x7F;
+    value >>= 7;
+  } while (value != 0);
+  while (n > 1) event_buffer_.push_back(groups[--n] | 0x80);
+  event_buffer_.push_back(groups[0]);
 }
 
 void SmfWriter::AppendDeltaTime(double ticks) {
   double whole = MakeWhole(ticks);
-  // Deltas beyond the 4-byte quantity cannot be written; they never arise
-  // from a score, but a broken file must not either.
-  if (!(whole >= 0)) whole = 0;
-  if (whole > 0x0FFFFFFF) whole = 0x0FFFFFFF;
-  std::uint32_t v = static_cast<std::uint32_t>(whole);
-  std::uint8_t groups[4];
-  int n = 0;
-  do {
-    groups[n++] = v & 0x7F;
-    v >>= 7;
-  } while (v != 0);
-  while (n > 1) event_buffer_.push_back(groups[--n] | 0x80);
-  event_buffer_.push_back(groups[0]);
+  if (!(whole > 0)) whole = 0;
+  if (whole > kMaxTicks) whole = kMaxTicks;
+  std::uint64_t rest = static_cast<std::uint64_t>(whole);
+  while (rest > kMaxDeltaTime) {
+    AppendQuantity(kMaxDeltaTime);
+    event_buffer_.insert(event_buffer_.end(), std::begin(kTimeFiller),
+                         std::end(kTimeFiller));
+    rest -= kMaxDeltaTime;
+  }
+  AppendQuantity(static_cast<std::uint32_t>(rest));
 }
 
 void SmfWriter::FlushEventBuffer() {
   out_->append(reinterpret_cast<const char*>(event_buffer_.data()),
                event_buffer_.size());
+  // Only the low 32 bits reach the length field; the unsigned sum wraps.
   track_byte_count_ += static_cast<std::uint32_t>(event_buffer_.size());
   event_buffer_.clear();
 }
 
 void SmfWriter::EndTrackChunk(std::size_t length_field_position) {
+  // A part always ends with a flushed note, but a chunk must never lose
+  // its opening delta-time, whatever the caller did.
   FlushEventBuffer();
   Append(out_, kTrackClosing);
   track_byte_count_ += sizeof(kTrackClosing);

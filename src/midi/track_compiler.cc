@@ -1,8 +1,414 @@
-// The track compiler.
+// The track compiler: a scan over one part's text that assembles notes
+// (pitch, length, ties, chords, gate) and carries out the command words
+// between them, writing the events through the file writer.
 #include "midi/track_compiler.h"
 
-namespace gakufu {
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
-void CompileParts(const PartTable&, SmfWriter&) {}
+#include "midi/length.h"
+#include "midi/note_off_queue.h"
+#include "score/leading_number.h"
+
+namespace gakufu {
+namespace {
+
+// Semitones above "C" of the letters "A" to "H"; the 127 of the rest "H"
+// puts it above the key range at every base pitch but 0.
+using ScaleTable = std::array<int, 8>;
+constexpr ScaleTable kScaleTable = {9, 11, 0, 2, 4, 5, 7, 127};
+// Key signature 13: A, B and E a semitone lower.
+constexpr ScaleTable kFlatScaleTable = {8, 10, 0, 2, 3, 5, 7, 127};
+
+// Percent of a note's length that sounds, by gate index.
+constexpr std::array<double, 8> kGateTable = {2, 10, 20, 35, 55, 75, 92, 100};
+constexpr std::array<int, 8> kVelocityTable = {0, 32, 52, 72, 0, 87, 107, 127};
+constexpr std::array<int, 8> kEffectLevelTable = {0,  10,  24,  44,
+                                                  64, 87, 107, 127};
+
+constexpr double kInitialBasePitch = 60;
+constexpr double kInitialDefaultLength = 48;
+constexpr int kInitialVelocity = 107;
+constexpr int kInitialGateIndex = 6;
+constexpr double kGapTicks = 3;
+
+// The effect-level words, each followed by a two-character level window.
+struct EffectWord {
+  std::u32string_view word;
+  std::uint8_t controller;
+  // Characters of the word read again after it; only the chorus word skips
+  // its rest, whose "A" would otherwise start a note.
+  std::size_t skip;
+};
+constexpr EffectWord kEffectWords[] = {
+    {.word = U"残響", .controller = 0x5B, .skip = 0},
+    {.word = U"ぱん", .controller = 0x0A, .skip = 0},
+    {.word = U"こ+Aす", .controller = 0x5D, .skip = 3},
+};
+
+// The whole number of `n` when lo <= n < hi and making it whole keeps it
+// below hi (127.6 passes a test "below 128" but would become 128); else -1.
+int WholeBelow(double n, double lo, double hi) {
+  if (!(n >= lo && n < hi)) return -1;
+  const double whole = MakeWhole(n);
+  if (!(whole < hi)) return -1;
+  return static_cast<int>(whole);
+}
+
+class PartCompiler {
+ public:
+  PartCompiler(std::u32string_view text, int slot, BankMode& bank_mode,
+               SmfWriter& writer)
+      : text_(text), channel_(slot), bank_mode_(bank_mode), writer_(writer) {}
+
+  void Run() {
+    const std::size_t length_field = writer_.BeginTrackChunk();
+    // The last seven characters, all bar marks of the part tail, are only
+    // ever read as lookahead.
+    while (pos_ + 8 < text_.size()) {
+      if (rhythm_switch_) channel_ = kRhythmSlot;
+      const char32_t c = text_[pos_];
+      if (note_open_) {
+        // A trigger ends the note and is read again with no note open.
+        if (NoteStep(c)) continue;
+      } else {
+        StartNote(c);
+        CommandStep(c);
+      }
+      ++pos_;
+    }
+    writer_.EndTrackChunk(length_field);
+  }
+
+ private:
+  char32_t At(std::size_t i) const {
+    return i < text_.size() ? text_[i] : U'\0';
+  }
+  bool WordAt(std::size_t i, std::u32string_view word) const {
+    return i <= text_.size() && text_.substr(i).starts_with(word);
+  }
+  // The number in the `width` characters from i on.
+  double NumberAt(std::size_t i, std::size_t width) const {
+    if (i >= text_.size()) return 0;
+    return LeadingNumber(text_.substr(i, width));
+  }
+  void AppendStatus(int kind) { writer_.AppendEventByte(kind + channel_ - 1); }
+
+  void StartNote(char32_t c) {
+    if (!IsNoteLetter(c)) return;
+    int offset = scale_table_[c - U'A'];
+    const char32_t accidental = At(pos_ + 1);
+    if (accidental == U'#') offset += 1;
+    if (accidental == U'!') offset -= 1;
+    pitch_ = base_pitch_ + offset;
+    note_length_ = gate_base_length_ = default_length_;
+    length_given_ = false;
+    full_length_ = false;
+    note_open_ = true;
+  }
+
+  // Returns whether c ended the note.
+  bool NoteStep(char32_t c) {
+    const bool trigger = IsNoteLetter(c) || IsCommandInitial(c);
+    if (!length_given_ && IsLengthDigit(c)) {
+      note_length_ = ReadLength(text_, &pos_);
+      gate_base_length_ = note_length_;
+      length_given_ = true;
+    }
+    if (c == U'0') chord_next_ = true;
+    if (c == U'=') full_length_ = true;
+    if (tie_pending_) {
+      tie_pending_ = false;
+      const double added =
+          IsLengthDigit(c) ? ReadLength(text_, &pos_) : default_length_;
+      note_length_ = gate_base_length_ + added;
+      gate_base_length_ = note_length_;
+    }
+    if (c == U'+') {
+      tie_pending_ = true;
+      length_given_ = true;
+    }
+    if (trigger) EmitNote();
+    return trigger;
+  }
+
+  void EmitNote() {
+    note_open_ = false;
+    // Rests, and notes pushed out of the key range either way, sound as a
+    // silent key 0; a data byte cannot hold them.
+    std::uint8_t key = 0;
+    int velocity = 0;
+    if (pitch_ >= 0 && pitch_ <= 127) {
+      key = static_cast<std::uint8_t>(MakeWhole(pitch_));
+      velocity = velocity_;
+    }
+    AppendStatus(0x90);
+    writer_.AppendEventByte(key);
+    writer_.AppendEventByte(velocity);
+
+    if (gap_ticks_ > 0 && !chord_next_ && note_length_ > gap_ticks_ + 20) {
+      note_length_ -= gap_ticks_;
+      gap_ticks_ = 0;
+    }
+    double release = 0;
+    if (!full_length_) {
+      release = MakeWhole(gate_base_length_ *
+                          ((100 - kGateTable[gate_index_]) / 100));
+    }
+    double sound = note_length_ - release;
+    // Gap compensation can leave a short note less than its release, which
+    // came from the uncompensated length. The note then sounds for no time
+    // and its release takes the whole (shortened) length, so the time line
+    // still moves by exactly note_length_.
+    if (sound < 0) {
+      sound = 0;
+      release = note_length_;
+    }
+
+    if (chord_next_) {
+      chord_next_ = false;
+      writer_.AppendDeltaTime(0);
+      queue_.Insert(sound, key);
+    } else {
+      if (!queue_.empty()) sound = queue_.Drain(sound, channel_, writer_);
+      writer_.AppendDeltaTime(sound);
+      AppendStatus(0x80);
+      writer_.AppendEventByte(key);
+      writer_.AppendEventByte(0x7F);
+      if (!queue_.empty()) release = queue_.Drain(release, channel_, writer_);
+      writer_.AppendDeltaTime(release);
+    }
+    writer_.FlushEventBuffer();
+  }
+
+  // The command words, in the order in which they are tested; all tests
+  // see the same c, and the window positions count from where c stands.
+  void CommandStep(char32_t c) {
+    const std::size_t at = pos_;
+    if (default_length_armed_) {
+      default_length_armed_ = false;
+      default_length_ =
+          IsLengthDigit(c) ? ReadLength(text_, &pos_) : kInitialDefaultLength;
+      // 長さ4: the "さ" of the spelled-out word keeps the length open.
+      if (c == U'さ') default_length_armed_ = true;
+    }
+    switch (c) {
+      case U'長':
+        default_length_armed_ = true;
+        break;
+      case U'り':
+        if (WordAt(at, U"りずむ")) rhythm_switch_ = true;
+        break;
+      case U'上':
+        if (!(base_pitch_ > 104)) base_pitch_ += 12;
+        break;
+      case U'下':
+        if (!(base_pitch_ < 24)) base_pitch_ -= 12;
+        break;
+      case U'お':
+        if (At(at + 1) == U'く') SetOctaveNumber(at);
+        break;
+      case U'楽':
+        if (WordAt(at, U"楽器")) EmitProgramChange(NumberAt(at + 2, 4));
+        break;
+      case U'て':
+        if (WordAt(at, U"てんぽ")) EmitTempo(NumberAt(at + 3, 4));
+        break;
+      case U'音':
+        if (WordAt(at, U"音量")) EmitVolume(NumberAt(at + 2, 4));
+        break;
+      case U'幅': {
+        const int index = WholeBelow(NumberAt(at + 1, 2), 0, 8);
+        if (index >= 0) gate_index_ = index;
+        break;
+      }
+      case U'ば':
+        if (WordAt(at, U"ばんく")) EmitBankSelect(at);
+        break;
+      case U'や':
+        if (WordAt(at, U"やや強")) {
+          velocity_ = kVelocityTable[5];
+          pos_ += 2;
+        } else if (WordAt(at, U"やや弱")) {
+          velocity_ = kVelocityTable[3];
+          pos_ += 2;
+        }
+        break;
+      case U'強':
+        if (At(at + 1) == U'強') {
+          velocity_ = kVelocityTable[7];
+          ++pos_;
+        } else {
+          velocity_ = kVelocityTable[6];
+        }
+        break;
+      case U'弱':
+        if (At(at + 1) == U'弱') {
+          velocity_ = kVelocityTable[1];
+          ++pos_;
+        } else {
+          velocity_ = kVelocityTable[2];
+        }
+        break;
+      case U'間':
+        InsertGap();
+        break;
+      case U'調':
+        if (WordAt(at, U"調性")) SetKeySignature(NumberAt(at + 2, 4));
+        break;
+      case U'残':
+      case U'ぱ':
+      case U'こ':
+        for (const EffectWord& effect : kEffectWords) {
+          if (!WordAt(at, effect.word)) continue;
+          EmitControlLevel(effect.controller,
+                           NumberAt(at + effect.word.size(), 2));
+          pos_ += effect.skip;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void SetOctaveNumber(std::size_t at) {
+    std::size_t window = at + 2;
+    std::size_t width = 3;
+    if (WordAt(window, U"た+ぶ")) {
+      window += 3;
+      width = 2;
+    }
+    const char32_t first = At(window);
+    if (first < U'0' || first > U'9') return;
+    const double n = NumberAt(window, width);
+    if (n >= 0 && n <= 9) {
+      base_pitch_ = 12 * n;
+    } else if (n > 9) {
+      base_pitch_ = kInitialBasePitch;
+    }
+  }
+
+  void EmitProgramChange(double n) {
+    const int program = WholeBelow(n, 0, 128);
+    if (program < 0) return;
+    AppendStatus(0xC0);
+    writer_.AppendEventByte(program);
+    writer_.AppendDeltaTime(0);
+  }
+
+  void EmitTempo(double n) {
+    if (!(n > 39 && n < 321)) return;
+    const auto micros =
+        static_cast<std::uint32_t>(MakeWhole(1000000 * (60 / n)));
+    for (int b : {0xFF, 0x51, 0x03}) writer_.AppendEventByte(b);
+    writer_.AppendEventByte((micros >> 16) & 0xFF);
+    writer_.AppendEventByte((micros >> 8) & 0xFF);
+    writer_.AppendEventByte(micros & 0xFF);
+    writer_.AppendDeltaTime(0);
+  }
+
+  void EmitControlChange(std::uint8_t controller, int value) {
+    AppendStatus(0xB0);
+    writer_.AppendEventByte(controller);
+    writer_.AppendEventByte(value);
+    writer_.AppendDeltaTime(0);
+  }
+
+  void EmitControlLevel(std::uint8_t controller, double level) {
+    const int index = WholeBelow(level, 0, 8);
+    if (index >= 0) EmitControlChange(controller, kEffectLevelTable[index]);
+  }
+
+  void EmitVolume(double n) {
+    const int volume = WholeBelow(n, 0, 128);
+    if (volume >= 0) EmitControlChange(0x07, volume);
+  }
+
+  void EmitBankSelect(std::size_t at) {
+    if (WordAt(at + 3, U"変更")) {
+      bank_mode_ = bank_mode_ == BankMode::kMsb ? BankMode::kLsb : BankMode::kMsb;
+    }
+    const double n = NumberAt(at + 3, 3);
+    const bool msb_mode = bank_mode_ == BankMode::kMsb;
+    const double msb = msb_mode ? n : 0;
+    if (!(n >= 0 && msb < 100)) return;
+    // In LSB mode any number from 0 passes; one that no data byte can hold
+    // does nothing, like any other number out of range.
+    const int value = WholeBelow(n, 0, 128);
+    if (value < 0) return;
+    EmitControlChange(0x00, msb_mode ? value : 0);
+    EmitControlChange(0x20, msb_mode ? 0 : value);
+  }
+
+  // Always on channel 1, whatever the part's channel: the event only
+  // carries the 3 ticks, which a later note gives back.
+  void InsertGap() {
+    writer_.AppendEventByte(0x90);
+    writer_.AppendEventByte(0);
+    writer_.AppendEventByte(0);
+    writer_.AppendDeltaTime(kGapTicks);
+    gap_ticks_ += kGapTicks;
+  }
+
+  void SetKeySignature(double n) {
+    if (n >= 0 && n < 13) {
+      base_pitch_ = 54 + n;
+    } else if (n == 13) {
+      scale_table_ = kFlatScaleTable;
+    } else if (n == 14) {
+      scale_table_ = kScaleTable;
+    }
+  }
+
+  const std::u32string_view text_;
+  int channel_;
+  BankMode& bank_mode_;
+  SmfWriter& writer_;
+  PendingNoteOffQueue queue_;
+
+  std::size_t pos_ = 0;
+  ScaleTable scale_table_ = kScaleTable;
+  double base_pitch_ = kInitialBasePitch;
+  double default_length_ = kInitialDefaultLength;
+  int velocity_ = kInitialVelocity;
+  int gate_index_ = kInitialGateIndex;
+  double gap_ticks_ = 0;
+  bool rhythm_switch_ = false;
+  bool default_length_armed_ = false;
+
+  // The open note.
+  bool note_open_ = false;
+  bool chord_next_ = false;
+  bool tie_pending_ = false;
+  bool length_given_ = false;
+  bool full_length_ = false;
+  double pitch_ = 0;
+  double note_length_ = 0;
+  double gate_base_length_ = 0;
+};
+
+}  // namespace
+
+void CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
+                 SmfWriter& writer) {
+  PartCompiler(text, slot, bank_mode, writer).Run();
+}
+
+void CompileParts(const PartTable& parts, SmfWriter& writer) {
+  BankMode bank_mode = BankMode::kMsb;
+  for (int slot = 1; slot < kSlotCount; ++slot) {
+    if (!parts[slot].empty()) CompilePart(parts[slot], slot, bank_mode, writer);
+  }
+}
+
+std::string CompilePartText(std::u32string_view text, int slot) {
+  std::string chunk;
+  SmfWriter writer(&chunk);
+  BankMode bank_mode = BankMode::kMsb;
+  CompilePart(text, slot, bank_mode, writer);
+  constexpr std::size_t kChunkHeaderSize = 8;
+  return chunk.substr(kChunkHeaderSize);
+}
 
 }  // namespace gakufu

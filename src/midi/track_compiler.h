@@ -3,13 +3,29 @@
 #ifndef GAKUFU_MIDI_TRACK_COMPILER_H_
 #define GAKUFU_MIDI_TRACK_COMPILER_H_
 
+#include <string>
+#include <string_view>
+
 #include "midi/smf_writer.h"
 #include "score/part_table.h"
 
 namespace gakufu {
 
-// Every text must end with the part tail of the phrase pass.
+// Whether a bank number selects the bank's MSB or its LSB. It holds for a
+// whole run: "ばんく変更" in one part flips it for the parts after it.
+enum class BankMode { kMsb, kLsb };
+
+// Every text must end with the part tail of the phrase pass. The bank mode
+// starts as MSB for each call.
 void CompileParts(const PartTable& parts, SmfWriter& writer);
+
+// One complete track chunk for `text` on channel `slot` (1 to 16).
+void CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
+                 SmfWriter& writer);
+
+// The track data of one part compiled alone in MSB mode: the bytes after
+// the chunk's 8-byte header, from the first delta-time to FF 2F 00.
+std::string CompilePartText(std::u32string_view text, int slot);
 
 }  // namespace gakufu
 

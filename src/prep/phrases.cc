@@ -1,12 +1,171 @@
-// The phrase pass.
+// The phrase pass: a phrase is recorded while its definition is scanned and
+// inserted behind every "同" that recalls it; the inserted text is scanned
+// in turn, so recalls may nest and may even extend the phrase they insert.
 #include "prep/phrases.h"
 
-namespace gakufu {
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-PhraseScanResult ScanPhrases(PartTable& parts, std::size_t) {
-  for (auto& text : parts)
-    if (!text.empty()) text += kPartTail;
-  return {};
+#include "score/leading_number.h"
+
+namespace gakufu {
+namespace {
+
+constexpr int kIdle = 0;
+constexpr int kReadingHeader = 100;
+constexpr int kPhraseLimit = 65;          // phrases are numbered 1 to 64
+constexpr std::size_t kHeaderLimit = 5;   // characters between "*" and ":"
+// The scan of a part covers the rest and its length at the front of the
+// tail; the bar marks after them are never scanned.
+constexpr std::size_t kScannedTailLength = 2;
+
+// Turns a header number that passed the range test into a phrase state.
+// A fraction selects the nearest phrase, a half going to the even one; a
+// number that rounds to 0 or 65 names no phrase, so the header ends there
+// with nothing recorded.
+int PhraseNumber(double value) {
+  const int n = static_cast<int>(MakeWhole(value));
+  return n >= 1 && n < kPhraseLimit ? n : kIdle;
+}
+
+// Text waiting to be scanned: a stretch of the part's own text or of a
+// phrase. Phrases only ever grow, so an index range into one stays valid
+// while later recordings append to it.
+struct PendingText {
+  int phrase;  // kOwnText for the part's own text
+  std::size_t next;
+  std::size_t end;
+};
+constexpr int kOwnText = -1;
+
+class PhraseScanner {
+ public:
+  explicit PhraseScanner(std::size_t max_length) : max_length_(max_length) {}
+
+  // Scans one non-empty part and rewrites it with its recalls expanded and
+  // the tail appended.
+  void ScanPart(std::u32string& text, int slot, PhraseScanResult& result);
+
+ private:
+  // Runs one recorder step; returns the phrase to insert, or kIdle.
+  int Step(char32_t c);
+  void HeaderStep(char32_t c);
+  void Record(int phrase, char32_t c);
+  const std::u32string& Source(const PendingText& pending) const {
+    return pending.phrase == kOwnText ? own_text_ : phrases_[pending.phrase];
+  }
+
+  const std::size_t max_length_;
+  // Slot 0 is the header buffer; it keeps its contents from one part to the
+  // next unless a header is accepted or abandoned.
+  std::array<std::u32string, kPhraseLimit> phrases_;
+  int state_ = kIdle;
+  std::u32string own_text_;
+};
+
+void PhraseScanner::HeaderStep(char32_t c) {
+  std::u32string& header = phrases_[0];
+  if (c == U'*')
+    state_ = kReadingHeader;
+  else
+    header.push_back(c);
+  const double value = c == U':' ? LeadingNumber(header) : 0;
+  if (value > 0 && value < kPhraseLimit) {
+    state_ = PhraseNumber(value);
+    header.clear();
+  }
+  if (header.size() > kHeaderLimit) {
+    state_ = kIdle;
+    header.clear();
+  }
+}
+
+void PhraseScanner::Record(int phrase, char32_t c) {
+  // A phrase never needs to outgrow the longest part that could insert it.
+  if (phrases_[phrase].size() < max_length_) phrases_[phrase].push_back(c);
+}
+
+int PhraseScanner::Step(char32_t c) {
+  if (state_ == kIdle || state_ == kReadingHeader) {
+    HeaderStep(c);
+    return kIdle;
+  }
+  const int phrase = state_;
+  Record(phrase, c);
+  if (c == U'同') {
+    state_ = kIdle;
+    return phrase;
+  }
+  if (c == U']' || c == U'*' || c == U'|') state_ = kIdle;
+  return kIdle;
+}
+
+void PhraseScanner::ScanPart(std::u32string& text, int slot,
+                             PhraseScanResult& result) {
+  state_ = kIdle;
+  own_text_ = std::move(text);
+  own_text_.append(kPartTail.substr(0, kScannedTailLength));
+  // The length the part's text has reached, tail included: the limit is
+  // checked against it before every insertion.
+  std::size_t length = own_text_.size() + kPartTail.size() - kScannedTailLength;
+  bool cut_short = false;
+
+  std::u32string out;
+  out.reserve(length);
+  std::vector<PendingText> pending = {{kOwnText, 0, own_text_.size()}};
+  while (!pending.empty()) {
+    PendingText& top = pending.back();
+    if (top.next == top.end) {
+      pending.pop_back();
+      continue;
+    }
+    const std::u32string& source = Source(top);
+    if (state_ == kIdle) {
+      // Idle, only "*" and "S" matter: copy everything before them at once.
+      std::size_t stop = top.next;
+      while (stop < top.end && source[stop] != U'*' && source[stop] != U'S')
+        ++stop;
+      out.append(source, top.next, stop - top.next);
+      top.next = stop;
+      if (stop == top.end) continue;
+    }
+    const char32_t c = source[top.next++];
+    out.push_back(c);
+    if (c == U'S' && slot != 0) result.start_slot = slot;
+    if (state_ == kIdle && c != U'*') continue;
+    const int recalled = Step(c);
+    if (recalled == kIdle) continue;
+
+    const std::size_t size = phrases_[recalled].size();
+    if (cut_short || size > max_length_ || length > max_length_ - size) {
+      cut_short = true;
+      continue;
+    }
+    length += size;
+    // A finished stretch is dropped first, so that a chain of recalls each
+    // at the end of the text before it does not deepen the stack.
+    if (top.next == top.end) pending.pop_back();
+    pending.push_back({recalled, 0, size});
+  }
+  out.append(kPartTail.substr(kScannedTailLength));
+  text = std::move(out);
+  own_text_.clear();
+  if (cut_short) result.cut_short_slots.push_back(slot);
+}
+
+}  // namespace
+
+PhraseScanResult ScanPhrases(PartTable& parts, std::size_t max_part_length) {
+  PhraseScanResult result;
+  PhraseScanner scanner(max_part_length);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (!parts[slot].empty()) scanner.ScanPart(parts[slot], slot, result);
+  }
+  return result;
 }
 
 }  // namespace gakufu

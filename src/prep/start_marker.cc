@@ -1,8 +1,231 @@
-// The start marker.
+// The start marker: the time of the first "S" of the marked part is measured
+// as the track compiler would count it, and every part loses the notes and
+// rests before that time while keeping all of its commands.
 #include "prep/start_marker.h"
 
-namespace gakufu {
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
 
-void StartFromMarker(PartTable&, int) {}
+#include "midi/length.h"
+#include "prep/phrases.h"
+#include "score/leading_number.h"
+
+namespace gakufu {
+namespace {
+
+constexpr double kInitialDefaultLength = 48;
+constexpr int kFirstCutSlot = 1;
+constexpr int kLastCutSlot = 16;
+
+// Appended to a part while it is cut: the "|" finishes a note at the very
+// end, the "X" only fill the look-ahead.
+constexpr std::u32string_view kCutPadding = U"|XXXXXX";
+// The cut text ends in the tail's bar marks and the padding's "|"; this many
+// are dropped before a fresh tail goes on.
+constexpr std::size_t kDroppedEnd = 8;
+
+struct FillRest {
+  double ticks;
+  std::u32string_view text;
+  bool repeats;
+};
+// Rests that fill the part of a note that sounds on past the start time,
+// from the longest down; what is left below the last one is dropped.
+constexpr std::array<FillRest, 8> kFillRests = {{
+    {.ticks = 384, .text = U"H1", .repeats = true},
+    {.ticks = 192, .text = U"H2", .repeats = false},
+    {.ticks = 96, .text = U"H4", .repeats = false},
+    {.ticks = 48, .text = U"H8", .repeats = false},
+    {.ticks = 32, .text = U"H83", .repeats = false},
+    {.ticks = 24, .text = U"H16", .repeats = false},
+    {.ticks = 16, .text = U"H163", .repeats = false},
+    {.ticks = 12, .text = U"H32", .repeats = false},
+}};
+
+// "S" ends a note here although the compiler passes over it: the marker
+// must be seen outside any note.
+bool IsNoteTerminator(char32_t c) {
+  return IsNoteLetter(c) || IsCommandInitial(c) || c == U'S';
+}
+
+bool LookAheadIs(std::u32string_view text, std::size_t pos,
+                 std::u32string_view word) {
+  return text.substr(pos + 1).starts_with(word);
+}
+
+// Reads text[0, scan_end) as the compiler reads notes, lengths, ties, chords
+// and the default length, and reports to `pass`:
+//   pass.Other(c): c was read outside a note and opens none; false stops;
+//   pass.Copy(first, last): text[first, last) belongs to the command before;
+//   pass.NoteFinished(length, chord_member, letter, end): the note whose
+//     text is text[letter, end) is finished.
+// Every look-ahead is checked against the end of the text.
+template <typename Pass>
+void ScanNotes(std::u32string_view text, std::size_t scan_end, Pass& pass) {
+  bool note_open = false;
+  std::size_t letter = 0;
+  bool length_pending = false;
+  bool tie_pending = false;
+  bool chord_member = false;
+  double note_length = 0;
+  double tie_base = 0;
+  double default_length = kInitialDefaultLength;
+  bool default_length_pending = false;
+
+  for (std::size_t pos = 0; pos < scan_end && pos < text.size(); ++pos) {
+    const char32_t c = text[pos];
+    if (note_open) {
+      if (length_pending && IsLengthDigit(c)) {
+        note_length = ReadLength(text, &pos);
+        tie_base = note_length;
+        length_pending = false;
+      }
+      if (tie_pending) {
+        tie_pending = false;
+        const double added =
+            IsLengthDigit(c) ? ReadLength(text, &pos) : default_length;
+        note_length = tie_base + added;
+        tie_base = note_length;
+      }
+      if (c == U'+') {
+        tie_pending = true;
+        length_pending = false;
+      }
+      if (c == U'0') chord_member = true;
+      if (!IsNoteTerminator(c)) continue;
+      pass.NoteFinished(note_length, chord_member, letter, pos);
+      note_open = false;
+      chord_member = false;
+      // The terminator is read again, now outside the note.
+    }
+
+    if (IsNoteLetter(c)) {
+      note_open = true;
+      letter = pos;
+      length_pending = true;
+      tie_pending = false;
+      note_length = tie_base = default_length;
+    } else if (!pass.Other(c)) {
+      return;
+    }
+    if (default_length_pending) {
+      default_length_pending = false;
+      if (IsLengthDigit(c)) {
+        const std::size_t first = pos + 1;
+        default_length = ReadLength(text, &pos);
+        pass.Copy(first, pos + 1);
+      } else {
+        default_length = kInitialDefaultLength;
+      }
+      if (c == U'さ') default_length_pending = true;
+    }
+    if (c == U'長') default_length_pending = true;
+    // The rest of these words would otherwise be read as a tie or a note.
+    std::size_t skip = 0;
+    if (c == U'お' && LookAheadIs(text, pos, U"くた+ぶ")) skip = 4;
+    if (c == U'こ' && LookAheadIs(text, pos, U"+Aす")) skip = 3;
+    if (skip > 0) {
+      pass.Copy(pos + 1, pos + 1 + skip);
+      pos += skip;
+    }
+  }
+}
+
+// Adds up the notes before the first "S", each sum made whole.
+class MeasurePass {
+ public:
+  bool Other(char32_t c) const { return c != U'S'; }
+  void Copy(std::size_t, std::size_t) const {}
+  void NoteFinished(double length, bool chord_member, std::size_t,
+                    std::size_t) {
+    if (!chord_member) start_time_ = MakeWhole(start_time_ + length);
+  }
+  double start_time() const { return start_time_; }
+
+ private:
+  // Held as a double: whole numbers stay exact far beyond what 32 bits hold,
+  // which a long enough run of ties could exceed.
+  double start_time_ = 0;
+};
+
+// Rewrites one part from the start time on.
+class CutPass {
+ public:
+  CutPass(std::u32string_view text, double start_time)
+      : text_(text), remaining_(start_time) {}
+
+  bool Other(char32_t c) {
+    // A gap before the cut would still shift the kept notes; its bar mark
+    // keeps the place without the time.
+    out_.push_back(!cut_done_ && c == U'間' ? U'|' : c);
+    return true;
+  }
+  void Copy(std::size_t first, std::size_t last) {
+    out_.append(text_.substr(first, last - first));
+  }
+  void NoteFinished(double length, bool chord_member, std::size_t letter,
+                    std::size_t end) {
+    if (!cut_done_) {
+      const double counted = chord_member ? 0 : length;
+      // A note reached with no time left starts exactly at the start time:
+      // the cut falls before it and it is kept whole. Otherwise a marker
+      // before the first note would silence every part's first note.
+      if (remaining_ > 0) {
+        if (remaining_ > counted) {
+          remaining_ = MakeWhole(remaining_ - counted);
+          return;
+        }
+        cut_done_ = true;
+        AppendFillRests(counted - remaining_);
+        return;
+      }
+      cut_done_ = true;
+    }
+    out_.append(text_.substr(letter, end - letter));
+  }
+
+  std::u32string Finish() {
+    out_.resize(out_.size() > kDroppedEnd ? out_.size() - kDroppedEnd : 0);
+    out_.append(kPartTail);
+    return std::move(out_);
+  }
+
+ private:
+  void AppendFillRests(double remainder) {
+    for (const FillRest& rest : kFillRests) {
+      do {
+        if (remainder < rest.ticks) break;
+        out_.append(rest.text);
+        remainder -= rest.ticks;
+      } while (rest.repeats);
+    }
+  }
+
+  std::u32string_view text_;
+  double remaining_;
+  bool cut_done_ = false;
+  std::u32string out_;
+};
+
+}  // namespace
+
+void StartFromMarker(PartTable& parts, int marked_slot) {
+  if (marked_slot < kFirstCutSlot || marked_slot > kLastCutSlot) return;
+  MeasurePass measure;
+  ScanNotes(parts[marked_slot], parts[marked_slot].size(), measure);
+
+  for (int slot = kFirstCutSlot; slot <= kLastCutSlot; ++slot) {
+    std::u32string& text = parts[slot];
+    if (text.empty()) continue;
+    const std::size_t length = text.size();
+    const std::u32string padded = text + std::u32string(kCutPadding);
+    CutPass cut(padded, measure.start_time());
+    ScanNotes(padded, length + 1, cut);
+    text = cut.Finish();
+  }
+}
 
 }  // namespace gakufu

@@ -1,0 +1,24 @@
+// What the process is started with: its argument text and its current
+// directory, in the form the driver reads them.
+#ifndef GAKUFU_PLATFORM_PROCESS_H_
+#define GAKUFU_PLATFORM_PROCESS_H_
+
+#include <string>
+
+namespace gakufu {
+
+// Everything after the program's own name as one UTF-8 text. On Windows the
+// command line exactly as typed (quotes included); elsewhere the arguments
+// joined by single blanks.
+std::string ArgumentText(int argc, char** argv);
+
+// The current directory followed by the path separator ("" if unknown).
+std::string CurrentDirPrefix();
+
+// The folder of the running program, with a trailing separator ("" if
+// unknown).
+std::string ProgramDirPrefix();
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_PLATFORM_PROCESS_H_

@@ -1,0 +1,78 @@
+// The process's argument text and directories on Windows. The argument text
+// comes from the raw command line, not from argv, so that quotes and switch
+// characters reach the driver exactly as the user or the shell typed them.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/command_line_win32.h"
+#include "platform/process.h"
+#include "platform/win32_util.h"
+
+namespace gakufu {
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// A path-sized API result, retried with a larger buffer while it says that
+// the one given was too small. `get` returns the length written (without
+// the terminator), or at least the size given when it did not fit.
+template <typename Get>
+std::wstring ReadPathLike(Get get) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD n = get(buffer.data(), size);
+    if (n == 0) return {};
+    if (n < size) {
+      buffer.resize(n);
+      return buffer;
+    }
+    if (buffer.size() >= 32768 * 2) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+std::wstring_view ArgumentsAfterProgramName(std::wstring_view command_line) {
+  std::size_t i = 0;
+  if (!command_line.empty() && command_line[0] == L'"') {
+    const std::size_t close = command_line.find(L'"', 1);
+    i = close == std::wstring_view::npos ? command_line.size() : close + 1;
+  } else {
+    while (i < command_line.size() && !IsBlank(command_line[i])) ++i;
+  }
+  while (i < command_line.size() && IsBlank(command_line[i])) ++i;
+  return command_line.substr(i);
+}
+
+std::string ArgumentText(int, char**) {
+  const wchar_t* command_line = GetCommandLineW();
+  if (command_line == nullptr) return "";
+  return win32::Narrow(ArgumentsAfterProgramName(command_line));
+}
+
+std::string CurrentDirPrefix() {
+  // GetCurrentDirectoryW returns the size needed, terminator included, when
+  // the buffer is too small, and the length written otherwise.
+  std::wstring dir = ReadPathLike([](wchar_t* buffer, DWORD size) {
+    return GetCurrentDirectoryW(size, buffer);
+  });
+  if (dir.empty()) return "";
+  if (dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
+  return win32::Narrow(dir);
+}
+
+std::string ProgramDirPrefix() {
+  // GetModuleFileNameW returns the size given when the name was cut off.
+  const std::wstring path = ReadPathLike([](wchar_t* buffer, DWORD size) {
+    return GetModuleFileNameW(nullptr, buffer, size);
+  });
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return "";
+  return win32::Narrow(path.substr(0, slash + 1));
+}
+
+}  // namespace gakufu

@@ -1,0 +1,152 @@
+// The command line, its switches and the run sequence, against fake
+// services.
+#include "app/driver.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_services.h"
+
+namespace gakufu {
+namespace {
+
+constexpr const char* kPrefix = "/home/u/";
+constexpr const char* kNotFound = "直接指定されたファイルが見つかりませんでした。";
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+Outcome RunWith(FakeDesktop& desktop, const std::string& argument_text) {
+  RunContext context;
+  context.argument_text = argument_text;
+  context.current_dir_prefix = kPrefix;
+  Services services = desktop.services();
+  std::ostringstream err;
+  const int status = RunConversion(context, services, err);
+  return {status, err.str()};
+}
+
+TEST(DriverTest, CommandLineForms) {
+  struct Case {
+    const char* name;
+    std::string argument_text;
+    bool found;
+    std::string output;  // "" when nothing is written
+    bool launched;
+  };
+  const std::string score = "/s/曲楽譜.txt";
+  const std::string out = "/s/曲演奏.mid";
+  const Case cases[] = {
+      {"plain path", score, true, out, true},
+      {"quoted path", "\"" + score + "\"", true, out, true},
+      {"only an opening quote", "\"" + score, true, out, true},
+      {"no play", "!" + score, true, out, false},
+      {"no play inside quotes", "\"!" + score + "\"", true, out, false},
+      {"no rewrite still plays", "#" + score, true, out, true},
+      {"both switches", "-" + score, true, out, false},
+      {"switch before the quote keeps the quote", "!\"" + score + "\"", false, "", false},
+      {"only the first switch counts", "!#" + score, false, "", false},
+      {"switch alone names no file", "!", false, "", false},
+      {"missing file", "/s/none楽譜.txt", false, "", false},
+      {"relative name behind the current directory", "曲楽譜.txt", true,
+       std::string(kPrefix) + "曲演奏.mid", true},
+      {"a folder is not a score", "/s", false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDesktop desktop;
+    desktop.files.AddFile(score, "ど");
+    desktop.files.AddFile(std::string(kPrefix) + "曲楽譜.txt", "ど");
+    desktop.files.folders.insert("/s");
+    const Outcome outcome = RunWith(desktop, c.argument_text);
+    if (c.found) {
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_TRUE(desktop.boxes.shown.empty());
+      EXPECT_EQ(desktop.files.files.count(c.output), 1u);
+    } else {
+      EXPECT_NE(outcome.status, 0);
+      ASSERT_EQ(desktop.boxes.shown.size(), 1u);
+      EXPECT_EQ(desktop.boxes.shown[0].text, kNotFound);
+      EXPECT_EQ(desktop.boxes.shown[0].title, "ミス");
+      EXPECT_EQ(desktop.boxes.shown[0].buttons, Buttons::kOk);
+      EXPECT_EQ(desktop.files.files.size(), 2u) << "nothing is written";
+    }
+    EXPECT_EQ(desktop.shell.launched.size(), c.launched ? 1u : 0u);
+    if (c.launched) {
+      EXPECT_EQ(desktop.shell.launched[0], c.output);
+    }
+  }
+}
+
+TEST(DriverTest, RelativeNameThatExistsIsUsedUnchanged) {
+  FakeDesktop desktop;
+  desktop.files.AddFile("楽譜.txt", "ど");
+  EXPECT_EQ(RunWith(desktop, "!楽譜.txt").status, 0);
+  EXPECT_EQ(desktop.files.files.count("演奏.mid"), 1u);
+}
+
+TEST(DriverTest, OutputPathDropsTheLastSixCharacters) {
+  struct Case {
+    std::string score, output;
+  };
+  const Case cases[] = {
+      {"C:\\曲\\春楽譜.txt", "C:\\曲\\春演奏.mid"},
+      {"/m/song.txt", "/m/so演奏.mid"},
+      {"楽譜.txt", "演奏.mid"},
+      {"abcdef", "演奏.mid"},
+      {"a.txt", "a演奏.mid"},  // too short: only the extension goes
+      {"ab", "ab演奏.mid"},
+      {"/m/\xff\xfe" "1234", "/m/演奏.mid"},  // stray bytes count as characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.score);
+    EXPECT_EQ(OutputPathFor(c.score), c.output);
+  }
+}
+
+TEST(DriverTest, HeaderOnlyFileForAScoreWithoutTracks) {
+  FakeDesktop desktop;
+  desktop.files.AddFile("/s/空楽譜.txt", "ぱーと0\nどれみ");
+  EXPECT_EQ(RunWith(desktop, "/s/空楽譜.txt").status, 0);
+  const std::string header("MThd\0\0\0\6\0\1\0\0\0\x60", 14);
+  EXPECT_EQ(desktop.files.files["/s/空演奏.mid"].bytes, header);
+  EXPECT_TRUE(desktop.shell.launched.empty());
+}
+
+TEST(DriverTest, ExistingOutputIsReplacedWhole) {
+  FakeDesktop desktop;
+  desktop.files.AddFile("/s/曲楽譜.txt", "ど");
+  desktop.files.AddFile("/s/曲演奏.mid", std::string(1000, 'x'));
+  EXPECT_EQ(RunWith(desktop, "!/s/曲楽譜.txt").status, 0);
+  const std::string& bytes = desktop.files.files["/s/曲演奏.mid"].bytes;
+  EXPECT_EQ(bytes.substr(0, 4), "MThd");
+  EXPECT_EQ(bytes.find('x'), std::string::npos);
+}
+
+TEST(DriverTest, FailedWriteKeepsTheOldFileAndIsNeverLaunched) {
+  FakeDesktop desktop;
+  desktop.files.AddFile("/s/曲楽譜.txt", "ど");
+  desktop.files.AddFile("/s/曲演奏.mid", "old");
+  desktop.files.unwritable.insert("/s/曲演奏.mid");
+  EXPECT_NE(RunWith(desktop, "/s/曲楽譜.txt").status, 0);
+  EXPECT_EQ(desktop.files.files["/s/曲演奏.mid"].bytes, "old");
+  EXPECT_TRUE(desktop.shell.launched.empty());
+  ASSERT_EQ(desktop.boxes.shown.size(), 1u);
+  EXPECT_NE(desktop.boxes.shown[0].text.find("/s/曲演奏.mid"), std::string::npos);
+}
+
+TEST(DriverTest, FailedLaunchNamesTheWrittenFile) {
+  FakeDesktop desktop;
+  desktop.files.AddFile("/s/曲楽譜.txt", "ど");
+  desktop.shell.run_fails = true;
+  EXPECT_NE(RunWith(desktop, "/s/曲楽譜.txt").status, 0);
+  EXPECT_EQ(desktop.files.files.count("/s/曲演奏.mid"), 1u);
+  ASSERT_EQ(desktop.boxes.shown.size(), 1u);
+  EXPECT_NE(desktop.boxes.shown[0].text.find("/s/曲演奏.mid"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gakufu

@@ -1,0 +1,176 @@
+// The built program, run as a user runs it: real files, real argument
+// vectors, and a stand-in for the desktop's opener on PATH.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Result {
+  int status = -1;
+  std::string err;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gakufu-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // A stand-in for xdg-open that records what it was asked to open.
+    fs::create_directory(dir_ / "bin");
+    const fs::path opener = dir_ / "bin" / "xdg-open";
+    WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" +
+                          (dir_ / "opened.txt").string() + "\"\n");
+    fs::permissions(opener, fs::perms::owner_all);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program with these arguments in `cwd`, no terminal, no display.
+  Result Gakufu(const std::vector<std::string>& args, const fs::path& cwd = {}) {
+    const fs::path err_path = dir_ / "stderr.txt";
+    std::vector<std::string> env = {"PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
+                                    "HOME=" + dir_.string(), "LANG=C.UTF-8"};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_strings = {GAKUFU_BINARY};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const fs::path old_cwd = fs::current_path();
+    if (!cwd.empty()) fs::current_path(cwd);
+    pid_t pid;
+    Result result;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr,
+                                    argv.data(), envp.data());
+    if (!cwd.empty()) fs::current_path(old_cwd);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return result;
+    int status;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.err = ReadFile(err_path);
+    return result;
+  }
+
+  std::string Opened() { return ReadFile(dir_ / "opened.txt"); }
+
+  fs::path dir_;
+};
+
+// Shift-JIS bytes of "ぱーと1\r\nどれみ4 てんぽ120\r\n".
+const std::string kShiftJisScore =
+    "\x82\xcf\x81\x5b\x82\xc6\x31\r\n\x82\xc7\x82\xea\x82\xdd\x34 "
+    "\x82\xc4\x82\xf1\x82\xdb\x31\x32\x30\r\n";
+const std::string kUtf8Score = "ぱーと1\nどれみ4 てんぽ120\n";
+
+TEST_F(ProgramTest, ShiftJisAndUtf8ScoresGiveTheSameFile) {
+  WriteFile(dir_ / "a楽譜.txt", kShiftJisScore);
+  WriteFile(dir_ / "b楽譜.txt", kUtf8Score);
+  WriteFile(dir_ / "c楽譜.txt", "\xEF\xBB\xBF" + kUtf8Score);
+  for (const char* name : {"a楽譜.txt", "b楽譜.txt", "c楽譜.txt"})
+    EXPECT_EQ(Gakufu({"!" + (dir_ / name).string()}).status, 0) << name;
+  const std::string a = ReadFile(dir_ / "a演奏.mid");
+  EXPECT_EQ(a.substr(0, 4), "MThd");
+  EXPECT_EQ(a, ReadFile(dir_ / "b演奏.mid"));
+  EXPECT_EQ(a, ReadFile(dir_ / "c演奏.mid"));
+}
+
+TEST_F(ProgramTest, PartsOneThreeAndTwentyAnnounceTwoTracks) {
+  WriteFile(dir_ / "曲楽譜.txt", "ど\nぱーと3\nれ\nぱーと20\nみ\n");
+  ASSERT_EQ(Gakufu({"!" + (dir_ / "曲楽譜.txt").string()}).status, 0);
+  const std::string midi = ReadFile(dir_ / "曲演奏.mid");
+  ASSERT_GE(midi.size(), 14u);
+  EXPECT_EQ(midi[10], 0);
+  EXPECT_EQ(midi[11], 2);
+}
+
+TEST_F(ProgramTest, MissingScoreShowsTheBoxAndWritesNothing) {
+  const Result result = Gakufu({(dir_ / "無い楽譜.txt").string()});
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("直接指定されたファイルが見つかりませんでした。"), std::string::npos);
+  EXPECT_NE(result.err.find("ミス"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "無い演奏.mid"));
+  EXPECT_EQ(Opened(), "");
+}
+
+TEST_F(ProgramTest, LaunchesUnlessTold) {
+  WriteFile(dir_ / "曲楽譜.txt", "どれみ");
+  ASSERT_EQ(Gakufu({"!" + (dir_ / "曲楽譜.txt").string()}).status, 0);
+  EXPECT_EQ(Opened(), "");
+  ASSERT_EQ(Gakufu({(dir_ / "曲楽譜.txt").string()}).status, 0);
+  EXPECT_EQ(Opened(), (dir_ / "曲演奏.mid").string() + "\n");
+}
+
+TEST_F(ProgramTest, PathsWithBlanksQuotesAndJapanese) {
+  fs::create_directory(dir_ / "my songs 曲");
+  const fs::path score = dir_ / "my songs 曲" / "春 の 楽譜.txt";
+  WriteFile(score, kUtf8Score);
+  // Split over several arguments, as a shell without quotes would pass it.
+  std::vector<std::string> words;
+  std::istringstream split("!" + score.string());
+  for (std::string w; split >> w;) words.push_back(w);
+  EXPECT_EQ(Gakufu(words).status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "my songs 曲" / "春 の 演奏.mid"));
+  fs::remove(dir_ / "my songs 曲" / "春 の 演奏.mid");
+  // One argument in double quotes, as a Windows command line keeps them.
+  EXPECT_EQ(Gakufu({"\"!" + score.string() + "\""}).status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "my songs 曲" / "春 の 演奏.mid"));
+  // A name relative to the current directory.
+  EXPECT_EQ(Gakufu({"-春 の 楽譜.txt"}, dir_ / "my songs 曲").status, 0);
+}
+
+TEST_F(ProgramTest, AnyBytesEndInANormalRun) {
+  std::mt19937 random(12345);
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes(static_cast<std::size_t>(random() % 4000), '\0');
+    for (char& b : bytes) b = static_cast<char>(random());
+    if (round % 2 == 0) bytes = "ぱーと1\n" + bytes;  // make sure a part is there
+    WriteFile(dir_ / "乱楽譜.txt", bytes);
+    const Result result = Gakufu({"!" + (dir_ / "乱楽譜.txt").string()});
+    EXPECT_EQ(result.status, 0) << "round " << round << ": " << result.err;
+    EXPECT_EQ(ReadFile(dir_ / "乱演奏.mid").substr(0, 4), "MThd") << "round " << round;
+  }
+}
+
+TEST_F(ProgramTest, HelpAndVersion) {
+  EXPECT_EQ(Gakufu({"--help"}).status, 0);
+  EXPECT_EQ(Gakufu({"--version"}).status, 0);
+}
+
+}  // namespace

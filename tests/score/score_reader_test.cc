@@ -1,0 +1,112 @@
+// Folding a score into the normalised notation and distributing its lines
+// over the parts.
+#include "score/score_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text_decoding.h"
+
+namespace gakufu {
+namespace {
+
+std::string Utf8(std::u32string_view text) { return EncodeUtf8(text); }
+
+TEST(FoldTextTest, FoldsEveryRuleInItsOrder) {
+  struct Case {
+    std::u32string_view score, folded;
+  };
+  const Case cases[] = {
+      {U"どれみ", U"C~D~E"},
+      {U"ドレミ", U"C~D~E"},
+      {U"dEr", U"~D~EH"},
+      {U"ふぁそらし", U"FGAB"},
+      {U"ファ", U"F"},
+      {U"ァ", U""},  // folds to ぁ, which is dropped
+      {U"き キ 休 r R", U"HHHHH"},
+      {U"ア ダ あ だ", U"上下上下"},
+      {U"パート", U"ぱ+と"},
+      {U"ヴヵヶ", U"ヴヵヶ"},  // outside the folded katakana
+      {U"ム ン", U"むん"},
+      {U"０１２３４５６７８９", U"0123456789"},
+      {U"＃！♭＋ー＝", U"#!!++="},
+      {U"＊：「」Ｓｓs", U"*::]SSS"},
+      {U"Ａｍ", U"Ａｍ"},  // full-width letters stay
+      {U"ｄ", U"ｄ"},
+      {U"こーらす", U"こ+Aす"},
+      {U"ここから読まない", U"ここかA読まない"},
+      {U"ど（れ）み", U"C)~E"},
+      {U"ど(れ)み", U"C)~E"},
+      {U"ど)み", U"C)~E"},
+      {U"a\tb", U"A\tB"},
+      {U"\uFFFD", U"\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.score));
+    EXPECT_EQ(Utf8(FoldText(c.score)), Utf8(c.folded));
+  }
+}
+
+struct Read {
+  PartTable parts;
+  int track_count;
+};
+
+Read ReadText(std::u32string text) {
+  StringTextReader reader(std::move(text));
+  Read read;
+  read.track_count = ReadScore(reader, read.parts);
+  return read;
+}
+
+TEST(ReadScoreTest, DistributesLinesOverParts) {
+  struct Case {
+    const char* name;
+    std::u32string score;
+    std::vector<std::pair<int, std::u32string>> slots;  // every non-empty slot
+    int track_count;
+  };
+  const Case cases[] = {
+      {"empty file", U"", {}, 0},
+      {"lines before any switch go to part 1", U"どれ\nみ", {{1, U"C~D~E"}}, 1},
+      {"lines join without separator", U"ど\n4", {{1, U"C4"}}, 1},
+      {"crlf and cr line ends", U"ど\r\nれ\rみ\r\n", {{1, U"C~D~E"}}, 1},
+      {"part switch", U"ぱーと3\nど", {{3, U"C"}}, 1},
+      {"katakana and blanks in switch", U"パート３\nど\nぱーと 5\nれ",
+       {{3, U"C"}, {5, U"~D"}}, 2},
+      {"text after the number is dropped", U"ぱーと３どれみ\nふぁ", {{3, U"F"}}, 1},
+      {"only four characters are read", U"ぱーと00016\nど", {{1, U"C"}}, 1},
+      {"no number, 0 and 17 go to slot 0",
+       U"ぱーと\nど\nぱーと0\nれ\nぱーと17\nみ", {{0, U"C~D~E"}}, 0},
+      {"negative keeps the part", U"ぱーと2\nど\nぱーと-3\nれ", {{2, U"C~D"}}, 1},
+      {"16.5 is above 16", U"ぱーと16.5\nど", {{0, U"C"}}, 0},
+      {"fraction to nearest, half to even", U"ぱーと2.5\nど\nぱーと3.5\nれ",
+       {{2, U"C"}, {4, U"~D"}}, 2},
+      {"parts 1, 3 and 20", U"ど\nぱーと3\nれ\nぱーと20\nみ",
+       {{0, U"~E"}, {1, U"C"}, {3, U"~D"}}, 2},
+      {"skip region", U"ど\nここから読まない\nぱーと5\nれ\nここまで\nみ",
+       {{1, U"C~E"}}, 1},
+      {"ここまで outside a region is dropped", U"ここまでど\nれ", {{1, U"~D"}}, 1},
+      {"comment runs over lines", U"ど（ここは\nぱーと5\n読まない）れ",
+       {{1, U"C)~D"}}, 1},
+      {"unclosed comment hides the rest", U"ど（\nぱーと5\nここまで\nれ",
+       {{1, U"C"}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read read = ReadText(c.score);
+    PartTable expected;
+    for (const auto& [slot, text] : c.slots) expected[slot] = text;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+      EXPECT_EQ(Utf8(read.parts[slot]), Utf8(expected[slot])) << "slot " << slot;
+    EXPECT_EQ(read.track_count, c.track_count);
+  }
+}
+
+TEST(ReadScoreTest, SkipRegionStartsOnTheFoldedMarker) {
+  // The marker is recognised in any spelling that folds alike.
+  const Read read = ReadText(U"ココカラ読まない\nど\nココマデ\nれ");
+  EXPECT_EQ(Utf8(read.parts[1]), Utf8(U"~D"));
+}
+
+}  // namespace
+}  // namespace gakufu
