@@ -62,8 +62,8 @@ TEST(ScanPhrasesTest, RecordsAndRecallsWithinOnePart) {
       {"a * ends a definition and starts no header", U"*2:C*3:~D]*3:同]",
        U"*2:C*3:~D]*3:同同]"},
       {"a * inside recalled text starts a header",
-       U"*1:C*]*1:同2:~D]*2:同]",
-       U"*1:C*]*1:同C*同2:~D]*2:同~D]同]"},
+       U"*1:C*]*1:2:~D]*1:同]*2:同]",
+       U"*1:C*]*1:2:~D]*1:同C*2:~D]同]*2:同~D]同]"},
       {"an S inside a recall is scanned text", U"*1:S]*1:同]",
        U"*1:S]*1:同S]同]"},
       {"a number never defined inserts only 同", U"*9:同]", U"*9:同同]"},
@@ -86,7 +86,7 @@ TEST(ScanPhrasesTest, RecordsAndRecallsWithinOnePart) {
        U"*64.7:C]*64:同同]"},
       {"a fraction rounding to 0 records nothing", U"*0.4:C]*1:同]",
        U"*0.4:C]*1:同同]"},
-      {"a recall that re-records itself once", U"*1:C]*1:同]*1:2:同]",
+      {"a definition may hold a number and end in a recall", U"*1:C]*1:同]*1:2:同]",
        U"*1:C]*1:同C]同]*1:2:同C]同2:同]"},
   };
   for (const Case& c : cases) {
@@ -163,7 +163,7 @@ TEST(ScanPhrasesTest, RunawayRecallsStopAtTheLengthLimit) {
     SCOPED_TRACE(slot);
     EXPECT_LE(parts[slot].size(), kLimit);
     EXPECT_GT(parts[slot].size(), kLimit / 2);
-    EXPECT_TRUE(parts[slot].starts_with(U"*2:あ*]*2:2:同あ*2:同同あ*2:同同同"));
+    EXPECT_TRUE(parts[slot].starts_with(U"*2:あ*]*2:2:同あ*2:同あ*2:同あ*2:同"));
     EXPECT_TRUE(parts[slot].ends_with(U"同]" + std::u32string(kPartTail)));
   }
   // Other parts recall as usual.

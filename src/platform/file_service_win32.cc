@@ -1,0 +1,199 @@
+// The file-system service on Windows: wide-character paths throughout, with
+// UTF-8 converted at this boundary.
+#include <windows.h>
+#undef DeleteFile  // windows.h maps it to DeleteFileW; ours is a method
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_service.h"
+#include "platform/text_decoding.h"
+#include "platform/win32_util.h"
+
+namespace gakufu {
+namespace {
+
+using win32::ErrorText;
+using win32::Narrow;
+using win32::Widen;
+
+// Scores are a few kilobytes; anything this large is not one, and reading
+// it whole would only exhaust memory.
+constexpr LONGLONG kMaxTextFileBytes = 64LL << 20;
+
+Status LastError(const char* what, const std::string& path) {
+  return Status::Error(what, path, ErrorText(GetLastError()));
+}
+
+// Closes a handle when the scope ends, unless it was closed on purpose
+// (to check the result of closing a file that was written).
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  bool Close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  constexpr std::size_t kChunk = 1 << 20;
+  while (!bytes.empty()) {
+    const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kChunk));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), size, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// A new file beside `path` for the bytes to go to first. CREATE_NEW makes
+// sure that no file of someone else is taken over.
+HANDLE CreateTemporaryBeside(const std::wstring& path, std::wstring* name) {
+  const std::wstring stem =
+      path + L"." + std::to_wstring(GetCurrentProcessId()) + L".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *name = stem + std::to_wstring(attempt) + L".tmp";
+    const HANDLE file = CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+      return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+class Win32FileService : public FileService {
+ public:
+  bool FileExists(const std::string& path) override {
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+
+  Status DeleteFile(const std::string& path) override {
+    if (!DeleteFileW(Widen(path).c_str()))
+      return LastError("cannot delete", path);
+    return Status::Ok();
+  }
+
+  std::unique_ptr<TextReader> OpenTextFile(const std::string& path,
+                                           Status* status) override {
+    // Sharing everything: an editor may hold the score open while saving.
+    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
+    if (!file.valid()) {
+      *status = LastError("cannot open", path);
+      return nullptr;
+    }
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size)) {
+      *status = LastError("cannot read", path);
+      return nullptr;
+    }
+    if (size.QuadPart > kMaxTextFileBytes) {
+      *status = Status::Error("cannot read", path, "file too large");
+      return nullptr;
+    }
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+      DWORD got = 0;
+      if (!ReadFile(file.get(), bytes.data() + filled,
+                    static_cast<DWORD>(bytes.size() - filled), &got,
+                    nullptr)) {
+        *status = LastError("cannot read", path);
+        return nullptr;
+      }
+      if (got == 0) break;  // the file shrank meanwhile
+      filled += got;
+    }
+    bytes.resize(filled);
+    *status = Status::Ok();
+    return std::make_unique<StringTextReader>(DecodeScoreBytes(bytes));
+  }
+
+  std::vector<std::string> ListFiles(const std::string& folder) override {
+    std::wstring pattern = Widen(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+      pattern += L'\\';
+    pattern += L'*';
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  bool GetFileDates(const std::string& path, FileDates* dates) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard,
+                              &data))
+      return false;
+    dates->created = win32::ToFileTime(data.ftCreationTime);
+    dates->last_modified = win32::ToFileTime(data.ftLastWriteTime);
+    return true;
+  }
+
+  Status ReplaceFile(const std::string& path,
+                     std::string_view bytes) override {
+    const std::wstring target = Widen(path);
+    std::wstring temporary;
+    Handle file(CreateTemporaryBeside(target, &temporary));
+    if (!file.valid()) return LastError("cannot create", path);
+    const char* failed = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+      failed = "cannot write";
+      error = GetLastError();
+    }
+    if (!file.Close() && failed == nullptr) {
+      failed = "cannot write";
+      error = GetLastError();
+    }
+    // A player may still hold the old file open, so that it cannot be
+    // replaced: the old file stays and the new bytes are thrown away.
+    if (failed == nullptr &&
+        !MoveFileExW(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      failed = "cannot replace";
+      error = GetLastError();
+    }
+    if (failed == nullptr) return Status::Ok();
+    DeleteFileW(temporary.c_str());
+    return Status::Error(failed, path, ErrorText(error));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileService> NewFileService() {
+  return std::make_unique<Win32FileService>();
+}
+
+}  // namespace gakufu
