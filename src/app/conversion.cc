@@ -19,7 +19,14 @@ ConversionResult ConvertParts(PartTable parts, bool rewrite_names) {
   writer.WriteHeaderChunk(result.track_count);
   if (result.track_count == 0) return result;
 
-  if (rewrite_names) RewriteNames(parts);
+  if (rewrite_names) {
+    for (int slot : RewriteNames(parts)) {
+      result.notices.push_back(
+          "Part " + std::to_string(slot) +
+          " grew past the length limit through name rewriting; the rest of "
+          "it was left as written.");
+    }
+  }
   PrepareRhythmParts(parts);
   const PhraseScanResult phrases = ScanPhrases(parts);
   for (int slot : phrases.cut_short_slots) {

@@ -82,7 +82,8 @@ std::size_t DropLastCharacters(std::string_view text, std::size_t count) {
 // "曲楽譜.txt.lnk" and "曲楽譜 (2).lnk" both stand for "曲楽譜.lnk": the
 // shell adds ".txt" or a " (n)" counter to a shortcut's name, and the test
 // for a score looks past either of them. Eight characters are dropped in
-// both cases, so a two-digit counter leaves a stray blank and fails.
+// both cases, so a two-digit counter leaves a stray blank and fails; a
+// name shorter than that leaves the bare ".lnk", which is no score.
 bool IsScoreShortcutName(std::string_view name) {
   std::string key(name);
   if (EndsWith(name, ".txt.lnk") || EndsWith(name, ").lnk")) {

@@ -22,7 +22,8 @@ std::string InstalledGuidePath() {
 #ifdef _WIN32
   return gakufu::ProgramDirPrefix() + "QZ操作ガイド.txt";
 #else
-  return GAKUFU_DATA_DIR "/QZ操作ガイド.txt";
+  // bin/gakufu finds share/gakufu/ beside its own folder.
+  return gakufu::ProgramDirPrefix() + "../" GAKUFU_DATA_DIR "/QZ操作ガイド.txt";
 #endif
 }
 

@@ -21,8 +21,7 @@ void PendingNoteOffQueue::Insert(double ticks, std::uint8_t key) {
   groups_.insert(it, Group{ticks, {key}});
 }
 
-double PendingNoteOffQueue::Drain(double span, int channel,
-                                  SmfWriter& writer) {
+double PendingNoteOffQueue::Drain(double span, int channel, SmfWriter& writer) {
   while (!groups_.empty() && span >= groups_.front().ticks) {
     Group& due = groups_.front();
     span -= due.ticks;

@@ -8,8 +8,8 @@
 namespace gakufu {
 namespace {
 
-constexpr std::uint8_t kHeaderChunk[] = {0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6,
-                                         0,    1};
+constexpr std::uint8_t kHeaderChunk[] = {0x4D, 0x54, 0x68, 0x64, 0,
+                                         0,    0,    6,    0,    1};
 constexpr std::uint8_t kTrackChunkStart[] = {0x4D, 0x54, 0x72, 0x6B, 0};
 // A note-off for key 0 that takes the last delta-time, 48 ticks, end of track.
 constexpr std::uint8_t kTrackClosing[] = {0x80, 0x00, 0x7F, 0x30,

@@ -24,7 +24,7 @@ constexpr ScaleTable kFlatScaleTable = {8, 10, 0, 2, 3, 5, 7, 127};
 // Percent of a note's length that sounds, by gate index.
 constexpr std::array<double, 8> kGateTable = {2, 10, 20, 35, 55, 75, 92, 100};
 constexpr std::array<int, 8> kVelocityTable = {0, 32, 52, 72, 0, 87, 107, 127};
-constexpr std::array<int, 8> kEffectLevelTable = {0,  10,  24,  44,
+constexpr std::array<int, 8> kEffectLevelTable = {0,  10, 24,  44,
                                                   64, 87, 107, 127};
 
 constexpr double kInitialBasePitch = 60;
@@ -327,7 +327,8 @@ class PartCompiler {
 
   void EmitBankSelect(std::size_t at) {
     if (WordAt(at + 3, U"変更")) {
-      bank_mode_ = bank_mode_ == BankMode::kMsb ? BankMode::kLsb : BankMode::kMsb;
+      bank_mode_ =
+          bank_mode_ == BankMode::kMsb ? BankMode::kLsb : BankMode::kMsb;
     }
     const double n = NumberAt(at + 3, 3);
     const bool msb_mode = bank_mode_ == BankMode::kMsb;

@@ -15,8 +15,10 @@ namespace gakufu {
 // whole run: "ばんく変更" in one part flips it for the parts after it.
 enum class BankMode { kMsb, kLsb };
 
-// Every text must end with the part tail of the phrase pass. The bank mode
-// starts as MSB for each call.
+// Compiles every non-empty slot 1 to 16 in ascending order. Each text is
+// expected to end with the part tail of the phrase pass (a text without it
+// still gives a sound track, only its last notes may be missing). The bank
+// mode starts as MSB for each call and runs on from part to part.
 void CompileParts(const PartTable& parts, SmfWriter& writer);
 
 // One complete track chunk for `text` on channel `slot` (1 to 16).

@@ -32,15 +32,16 @@ int PhraseNumber(double value) {
   return n >= 1 && n < kPhraseLimit ? n : kIdle;
 }
 
+constexpr int kOwnText = -1;
+
 // Text waiting to be scanned: a stretch of the part's own text or of a
 // phrase. Phrases only ever grow, so an index range into one stays valid
 // while later recordings append to it.
 struct PendingText {
-  int phrase;  // kOwnText for the part's own text
+  int phrase;  // or kOwnText
   std::size_t next;
   std::size_t end;
 };
-constexpr int kOwnText = -1;
 
 class PhraseScanner {
  public:
@@ -126,12 +127,13 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
     const std::u32string& source = Source(top);
     if (state_ == kIdle) {
       // Idle, only "*" and "S" matter: copy everything before them at once.
-      std::size_t stop = top.next;
-      while (stop < top.end && source[stop] != U'*' && source[stop] != U'S')
-        ++stop;
-      out.append(source, top.next, stop - top.next);
-      top.next = stop;
-      if (stop == top.end) continue;
+      const char32_t* const first = source.data() + top.next;
+      const char32_t* const last = source.data() + top.end;
+      const char32_t* stop = first;
+      while (stop != last && *stop != U'*' && *stop != U'S') ++stop;
+      out.append(first, stop);
+      top.next += static_cast<std::size_t>(stop - first);
+      if (stop == last) continue;
     }
     const char32_t c = source[top.next++];
     out.push_back(c);
@@ -140,6 +142,9 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
     const int recalled = Step(c);
     if (recalled == kIdle) continue;
 
+    // A recall can re-record what it inserts and so grow the part without
+    // end; from the first recall that would pass the limit on, the part's
+    // recalls still record their "同" but insert nothing.
     const std::size_t size = phrases_[recalled].size();
     if (cut_short || size > max_length_ || length > max_length_ - size) {
       cut_short = true;

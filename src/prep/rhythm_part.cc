@@ -1,13 +1,397 @@
-// The rhythm stage.
+// The rhythm stage: drum names become the notes that sound them on the
+// rhythm channel.
 #include "prep/rhythm_part.h"
 
-namespace gakufu {
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
 
-void PrepareRhythmParts(PartTable& parts) {
-  for (auto& text : parts)
-    if (!text.empty()) text += U"||||||||||";
+namespace gakufu {
+namespace {
+
+struct DrumName {
+  std::u32string_view name;  // folded; 3 characters in rows 1 to 30, then 2
+  std::u32string_view note;
+  int octave;  // 12 * octave + the note's semitone is the General MIDI key
+};
+
+// Three-character names come first: they are tried before the two-character
+// ones at every position.
+constexpr DrumName kDrumNameTable[] = {
+    {U"さいC", U"C#", 3},   // 37 Side Stick
+    {U"えすね", U"~E", 3},  // 40 Electric Snare
+    {U"はんC", U"~D#", 3},  // 39 Hand Clap
+    {U"ぺ下は", U"G#", 3},  // 44 Pedal Hi-Hat
+    {U"ろFた", U"F", 3},    // 41 Low Floor Tom
+    {U"くAB", U"C#", 4},    // 49 Crash Cymbal 1
+    {U"くBば", U"A", 4},    // 57 Crash Cymbal 2
+    {U"AいC", U"~D#", 4},   // 51 Ride Cymbal 1
+    {U"ちゃB", U"~E", 4},   // 52 Chinese Cymbal
+    {U"すぷB", U"G", 4},    // 55 Splash Cymbal
+    {U"ABば", U"B", 4},     // 59 Ride Cymbal 2
+    {U"Aいべ", U"F", 4},    // 53 Ride Bell
+    {U"かべる", U"G#", 4},  // 56 Cowbell
+    {U"たばり", U"F#", 4},  // 54 Tambourine
+    {U"びすA", U"A#", 4},   // 58 Vibraslap
+    {U"ろぼん", U"C#", 5},  // 61 Low Bongo
+    {U"ろてぱ", U"F#", 5},  // 66 Low Timbale
+    {U"ろ上ご", U"G#", 5},  // 68 Low Agogo
+    {U"かばさ", U"A", 5},   // 69 Cabasa
+    {U"まAか", U"A#", 5},   // 70 Maracas
+    {U"Bほい", U"B", 5},    // 71 Short Whistle
+    {U"ろほい", U"C", 6},   // 72 Long Whistle
+    {U"Bぐい", U"C#", 6},   // 73 Short Guiro
+    {U"ろぐい", U"~D", 6},  // 74 Long Guiro
+    {U"くAば", U"~D#", 6},  // 75 Claves
+    {U"ろうC", U"F", 6},    // 77 Low Wood Block
+    {U"Eくい", U"F#", 6},   // 78 Mute Cuica
+    {U"おくい", U"G", 6},   // 79 Open Cuica
+    {U"EとA", U"G#", 6},    // 80 Mute Triangle
+    {U"おとA", U"A", 6},    // 81 Open Triangle
+    {U"上ば", U"B", 2},     // 35 Acoustic Bass Drum
+    {U"ばす", U"C", 3},     // 36 Bass Drum 1
+    {U"すね", U"~D", 3},    // 38 Acoustic Snare
+    {U"くは", U"F#", 3},    // 42 Closed Hi-Hat
+    {U"おは", U"A#", 3},    // 46 Open Hi-Hat
+    {U"Fた", U"G", 3},      // 43 High Floor Tom
+    {U"ろた", U"A", 3},     // 45 Low Tom
+    {U"Cた", U"B", 3},      // 47 Low-Mid Tom
+    {U"Eた", U"C", 4},      // 48 Hi-Mid Tom
+    {U"はた", U"~D", 4},    // 50 High Tom
+    {U"ぼん", U"C", 5},     // 60 Hi Bongo
+    {U"Eこ", U"~D", 5},     // 62 Mute Hi Conga
+    {U"おこ", U"~D#", 5},   // 63 Open Hi Conga
+    {U"ろこ", U"~E", 5},    // 64 Low Conga
+    {U"てぱ", U"F", 5},     // 65 High Timbale
+    {U"上ご", U"G", 5},     // 67 High Agogo
+    {U"うC", U"~E", 6},     // 76 Hi Wood Block
+};
+
+constexpr std::size_t kDrumCount = std::size(kDrumNameTable);
+static_assert(kDrumCount == 47);
+
+constexpr std::u32string_view kRhythmWord = U"りずむ";
+constexpr std::u32string_view kBarMarks = U"||||||||||";
+constexpr std::u32string_view kOctaveCommand = U"おく";
+// The octave every track starts in.
+constexpr int kStartOctave = 5;
+
+// The rows grouped by first character, three-character names first.
+constexpr std::array<std::uint8_t, kDrumCount> MakeDrumOrder() {
+  std::array<std::uint8_t, kDrumCount> order{};
+  for (std::size_t i = 0; i < kDrumCount; ++i)
+    order[i] = static_cast<std::uint8_t>(i);
+  std::sort(order.begin(), order.end(), [](std::uint8_t a, std::uint8_t b) {
+    const std::u32string_view na = kDrumNameTable[a].name;
+    const std::u32string_view nb = kDrumNameTable[b].name;
+    if (na[0] != nb[0]) return na[0] < nb[0];
+    if (na.size() != nb.size()) return na.size() > nb.size();
+    return a < b;
+  });
+  return order;
+}
+constexpr std::array<std::uint8_t, kDrumCount> kDrumOrder = MakeDrumOrder();
+
+// The drum whose name is spelled by a, b, c or by a, b; a character past
+// the end of the text is passed as U+0000, which no name holds.
+const DrumName* MatchDrum(char32_t a, char32_t b, char32_t c) {
+  auto it = std::lower_bound(
+      kDrumOrder.begin(), kDrumOrder.end(), a,
+      [](std::uint8_t row, char32_t ch) {
+        return kDrumNameTable[row].name[0] < ch;
+      });
+  for (; it != kDrumOrder.end() && kDrumNameTable[*it].name[0] == a; ++it) {
+    const DrumName& drum = kDrumNameTable[*it];
+    if (drum.name[1] == b && (drum.name.size() == 2 || drum.name[2] == c))
+      return &drum;
+  }
+  return nullptr;
 }
 
-void ConvertDrumNames(PartTable&) {}
+// Appends the drum's note, preceded by the octave command when the drum
+// lies in another octave than the previous one; returns the index of the
+// note letter in `out`.
+std::size_t AppendDrumNote(const DrumName& drum, int* octave,
+                           std::u32string& out) {
+  if (drum.octave != *octave) {
+    out += kOctaveCommand;
+    out.push_back(static_cast<char32_t>(U'0' + drum.octave));
+    *octave = drum.octave;
+  }
+  const std::size_t letter = out.size() + (drum.note[0] == U'~' ? 1 : 0);
+  out += drum.note;
+  return letter;
+}
+
+// One conversion of a whole text. `letters`, when given, receives the
+// index in the result of every note letter written.
+std::u32string ConvertDrumText(std::u32string_view text,
+                               std::vector<std::size_t>* letters) {
+  std::u32string out;
+  out.reserve(text.size() + text.size() / 2);
+  int octave = kStartOctave;
+  std::size_t pos = 0;
+  const std::size_t n = text.size();
+  while (pos < n) {
+    const char32_t b = pos + 1 < n ? text[pos + 1] : U'\0';
+    const char32_t c = pos + 2 < n ? text[pos + 2] : U'\0';
+    const DrumName* drum = MatchDrum(text[pos], b, c);
+    if (drum == nullptr) {
+      out.push_back(text[pos++]);
+      continue;
+    }
+    const std::size_t letter = AppendDrumNote(*drum, &octave, out);
+    if (letters != nullptr) letters->push_back(letter);
+    pos += drum->name.size();
+  }
+  return out;
+}
+
+// Follows a part through the further conversions that its rhythm words
+// trigger, each a conversion of the whole current text, without redoing the
+// whole text each time.
+//
+// Converting an already converted text changes it only where a drum name
+// now runs across a note letter that the conversion before wrote: every
+// name holds a character that no conversion writes, so a name made only of
+// characters that were copied would have been matched already, and the
+// other characters a conversion writes ("おく", its digit, "~", "#") never
+// fit into a name. So each conversion only looks at the two characters
+// before each letter written by the previous one and at the letter itself,
+// taking the candidates in text order and skipping those inside a name just
+// matched, which is what a full left-to-right pass would find. Every match
+// uses up a character of the first conversion's text, so the total work is
+// about linear.
+//
+// The text is a linked list of characters so that those edits cost nothing
+// elsewhere. The rhythm words survive every conversion after the first (only
+// "たばり" could swallow their "り", and it holds no written character), so
+// their current positions are their first positions plus the length change
+// of the edits before them, kept in a Fenwick tree. Every character carries
+// the index of a character of the first text at or before its place, which
+// orders an edit against the words.
+template <typename Index>
+class ReconversionChain {
+ public:
+  static constexpr std::size_t kNotFound = std::u32string::npos;
+
+  ReconversionChain(std::u32string_view text,
+                    const std::vector<std::size_t>& letters) {
+    const std::size_t n = text.size();
+    chars_.assign(text.begin(), text.end());
+    prev_.resize(n);
+    next_.resize(n);
+    origin_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      prev_[i] = i == 0 ? kNone : static_cast<Index>(i - 1);
+      next_[i] = i + 1 == n ? kNone : static_cast<Index>(i + 1);
+      origin_[i] = static_cast<Index>(i);
+    }
+    head_ = n == 0 ? kNone : 0;
+    for (std::size_t letter : letters)
+      letters_.push_back(static_cast<Index>(letter));
+    for (std::size_t at = text.find(kRhythmWord); at != kNotFound;
+         at = text.find(kRhythmWord, at + kRhythmWord.size()))
+      word_origins_.push_back(at);
+    shift_tree_.assign(word_origins_.size() + 1, 0);
+  }
+
+  // The position of the first rhythm word at or after `from`.
+  std::size_t FindWord(std::size_t from) const {
+    std::size_t low = 0;
+    std::size_t high = word_origins_.size();
+    while (low < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      if (WordPosition(mid) < from) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return low < word_origins_.size() ? WordPosition(low) : kNotFound;
+  }
+
+  // Converts the current text once more. Returns false when that changed
+  // nothing, after which no further conversion changes anything either.
+  bool Convert() {
+    const std::vector<Match> matches = FindMatches();
+    letters_.clear();
+    if (matches.empty()) return false;
+    int octave = kStartOctave;
+    std::u32string piece;
+    for (const Match& match : matches) {
+      piece.clear();
+      const std::size_t letter = AppendDrumNote(*match.drum, &octave, piece);
+      Replace(match, piece, letter);
+    }
+    return true;
+  }
+
+  std::u32string Text() const {
+    std::u32string text;
+    for (Index node = head_; node != kNone; node = next_[node])
+      text.push_back(chars_[node]);
+    return text;
+  }
+
+ private:
+  static constexpr Index kNone = std::numeric_limits<Index>::max();
+
+  struct Match {
+    Index start;
+    const DrumName* drum;
+  };
+
+  std::vector<Match> FindMatches() const {
+    std::vector<Match> matches;
+    // Windows of neighbouring letters overlap in at most their last two
+    // tried nodes, and a candidate can only lie inside the latest match.
+    std::array<Index, 3> tried{kNone, kNone, kNone};
+    std::size_t tried_count = 0;
+    std::array<Index, 3> matched{kNone, kNone, kNone};
+    for (Index letter : letters_) {
+      Index start = letter;
+      for (int back = 0; back < 2 && prev_[start] != kNone; ++back)
+        start = prev_[start];
+      for (Index node = start;; node = next_[node]) {
+        if (std::find(tried.begin(), tried.end(), node) == tried.end()) {
+          tried[tried_count++ % tried.size()] = node;
+          if (std::find(matched.begin(), matched.end(), node) ==
+              matched.end()) {
+            const Index second = next_[node];
+            const Index third = second == kNone ? kNone : next_[second];
+            const DrumName* drum =
+                MatchDrum(chars_[node], CharAt(second), CharAt(third));
+            if (drum != nullptr) {
+              matches.push_back({node, drum});
+              matched = {node, second, drum->name.size() == 3 ? third : kNone};
+            }
+          }
+        }
+        if (node == letter) break;
+      }
+    }
+    return matches;
+  }
+
+  char32_t CharAt(Index node) const {
+    return node == kNone ? U'\0' : chars_[node];
+  }
+
+  // Puts `piece` in place of the matched name and shifts the words after it.
+  void Replace(const Match& match, std::u32string_view piece,
+               std::size_t letter) {
+    Index last = match.start;
+    for (std::size_t i = 1; i < match.drum->name.size(); ++i)
+      last = next_[last];
+    const Index after = next_[last];
+    const Index origin = origin_[match.start];
+    Index before = prev_[match.start];
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      const Index node = static_cast<Index>(chars_.size());
+      chars_.push_back(piece[i]);
+      prev_.push_back(before);
+      next_.push_back(kNone);
+      origin_.push_back(origin);
+      if (before == kNone) {
+        head_ = node;
+      } else {
+        next_[before] = node;
+      }
+      if (i == letter) letters_.push_back(node);
+      before = node;
+    }
+    next_[before] = after;
+    if (after != kNone) prev_[after] = before;
+
+    const auto first_after = std::upper_bound(
+        word_origins_.begin(), word_origins_.end(), std::size_t{origin});
+    const auto delta = static_cast<std::int64_t>(piece.size()) -
+                       static_cast<std::int64_t>(match.drum->name.size());
+    for (std::size_t i = static_cast<std::size_t>(first_after -
+                                                  word_origins_.begin()) +
+                         1;
+         i < shift_tree_.size(); i += i & (~i + 1))
+      shift_tree_[i] += delta;
+  }
+
+  std::size_t WordPosition(std::size_t word) const {
+    std::int64_t shift = 0;
+    for (std::size_t i = word + 1; i > 0; i -= i & (~i + 1))
+      shift += shift_tree_[i];
+    return static_cast<std::size_t>(
+        static_cast<std::int64_t>(word_origins_[word]) + shift);
+  }
+
+  std::vector<char32_t> chars_;
+  std::vector<Index> prev_;
+  std::vector<Index> next_;
+  std::vector<Index> origin_;
+  Index head_ = kNone;
+  std::vector<Index> letters_;  // written by the latest conversion, in order
+  std::vector<std::size_t> word_origins_;
+  std::vector<std::int64_t> shift_tree_;  // 1-based
+};
+
+// The conversions after the first add at most six characters per character
+// of the first result, so 32-bit node numbers do below this length.
+constexpr std::size_t kMaxNarrowChain =
+    std::numeric_limits<std::uint32_t>::max() / 8;
+
+template <typename Index>
+std::u32string FollowConversions(std::u32string_view converted,
+                                 const std::vector<std::size_t>& letters,
+                                 std::size_t word) {
+  ReconversionChain<Index> chain(converted, letters);
+  while (chain.Convert()) {
+    word = chain.FindWord(word + 1);
+    if (word == ReconversionChain<Index>::kNotFound) break;
+  }
+  return chain.Text();
+}
+
+// A part other than 10 that holds the rhythm word. Each time the scan meets
+// the word, the whole current text is converted again, and the scan goes on
+// one place after the word's position, in the new text: a conversion that
+// lengthened the text before the word lets the scan meet it again. The bar
+// marks that close the part hold no word or name, so the scan effectively
+// covers the text before them.
+void ConvertAtRhythmWords(std::u32string& text) {
+  const std::size_t first = text.find(kRhythmWord);
+  if (first == std::u32string::npos) return;
+  std::vector<std::size_t> letters;
+  std::u32string converted = ConvertDrumText(text, &letters);
+  const std::size_t next = converted.find(kRhythmWord, first + 1);
+  if (next == std::u32string::npos) {
+    text = std::move(converted);
+  } else if (converted.size() <= kMaxNarrowChain) {
+    text = FollowConversions<std::uint32_t>(converted, letters, next);
+  } else {
+    text = FollowConversions<std::uint64_t>(converted, letters, next);
+  }
+}
+
+}  // namespace
+
+void PrepareRhythmParts(PartTable& parts) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (parts[slot].empty()) continue;
+    // Part 10 is converted once; its own rhythm words would convert a copy
+    // that is thrown away, so they change nothing.
+    if (slot == kRhythmSlot) {
+      ConvertDrumNames(parts);
+    } else {
+      ConvertAtRhythmWords(parts[slot]);
+    }
+    parts[slot] += kBarMarks;
+  }
+}
+
+void ConvertDrumNames(PartTable& parts) {
+  parts[kRhythmSlot] = ConvertDrumText(parts[kRhythmSlot], nullptr);
+}
 
 }  // namespace gakufu

@@ -8,8 +8,12 @@
 
 namespace gakufu {
 
+// Converts the drum names of part 10 and of every part that holds the
+// rhythm word "りずむ", then closes each non-empty slot 0 to 16 with ten "|".
 void PrepareRhythmParts(PartTable& parts);
-// Converts the drum names of slot 10 in place.
+// Converts the drum names of slot 10 in place: each becomes its note,
+// preceded by the octave command "おく" and the drum's octave when that
+// differs from the octave of the drum before (5 at the start).
 void ConvertDrumNames(PartTable& parts);
 
 }  // namespace gakufu

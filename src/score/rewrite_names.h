@@ -3,11 +3,21 @@
 #ifndef GAKUFU_SCORE_REWRITE_NAMES_H_
 #define GAKUFU_SCORE_REWRITE_NAMES_H_
 
+#include <cstddef>
+#include <vector>
+
 #include "score/part_table.h"
 
 namespace gakufu {
 
-void RewriteNames(PartTable& parts);
+// At each position the longest name that starts there is replaced, and the
+// scan goes on in the original text after it. Slot 0 and empty slots are
+// left alone. A part whose rewritten text would grow past max_part_length
+// characters keeps the rest of its text unchanged from the name that would
+// have crossed the limit; the slots where that happened are returned in
+// ascending order.
+std::vector<int> RewriteNames(PartTable& parts,
+                              std::size_t max_part_length = kMaxPartLength);
 
 }  // namespace gakufu
 

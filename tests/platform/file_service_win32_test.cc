@@ -1,0 +1,147 @@
+// The Windows file service against the real file system: Japanese names,
+// folders that are not files, and replacing a file that someone holds open.
+#include <windows.h>
+#undef DeleteFile
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "platform/file_service.h"
+
+namespace gakufu {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(),
+                                    static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                      wide.data(), n);
+  return wide;
+}
+
+// A fresh folder with a Japanese name under the temporary folder.
+class FileServiceWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1];
+    ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    folder_ = std::wstring(temp) + L"gakufu試験" +
+              std::to_wstring(GetCurrentProcessId()) + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+    int n = WideCharToMultiByte(CP_UTF8, 0, folder_.c_str(), -1, nullptr, 0,
+                                nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, folder_.c_str(), -1, narrow.data(), n,
+                        nullptr, nullptr);
+    dir_ = narrow.c_str();
+  }
+  void TearDown() override {
+    for (const std::string& name : files_->ListFiles(dir_))
+      DeleteFileW(Wide(dir_ + name).c_str());
+    RemoveDirectoryW((folder_ + L"sub").c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(files_->ReplaceFile(dir_ + name, bytes).ok());
+  }
+  std::string Read(const std::string& name) {
+    HANDLE file = CreateFileW(Wide(dir_ + name).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes(4096, '\0');
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got,
+             nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+  }
+
+  std::wstring folder_;
+  std::string dir_;  // UTF-8, ending in a backslash
+  std::unique_ptr<FileService> files_ = NewFileService();
+};
+
+TEST_F(FileServiceWin32Test, FindsListsAndReadsFilesWithJapaneseNames) {
+  Write("春楽譜.txt", "\x82\xC7\x82\xEA\r\n\x82\xDD");  // Shift-JIS どれ / み
+  Write("b.txt", "x");
+  ASSERT_TRUE(CreateDirectoryW((folder_ + L"sub").c_str(), nullptr));
+
+  EXPECT_TRUE(files_->FileExists(dir_ + "春楽譜.txt"));
+  EXPECT_FALSE(files_->FileExists(dir_ + "sub"));
+  EXPECT_FALSE(files_->FileExists(dir_ + "秋楽譜.txt"));
+
+  std::vector<std::string> names = files_->ListFiles(dir_);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "春楽譜.txt"}));
+  // The folder may also be named without its trailing separator.
+  EXPECT_EQ(files_->ListFiles(dir_.substr(0, dir_.size() - 1)).size(), 2u);
+
+  Status status;
+  auto reader = files_->OpenTextFile(dir_ + "春楽譜.txt", &status);
+  ASSERT_NE(reader, nullptr) << status.ToString();
+  EXPECT_EQ(reader->ReadLine(), U"どれ");
+  EXPECT_EQ(reader->ReadLine(), U"み");
+  EXPECT_TRUE(reader->AtEndOfStream());
+
+  EXPECT_EQ(files_->OpenTextFile(dir_ + "秋楽譜.txt", &status), nullptr);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.path(), dir_ + "秋楽譜.txt");
+}
+
+TEST_F(FileServiceWin32Test, DatesAreSecondsSince1970) {
+  Write("a.txt", "x");
+  FileDates dates;
+  ASSERT_TRUE(files_->GetFileDates(dir_ + "a.txt", &dates));
+  const double now = static_cast<double>(std::time(nullptr));
+  EXPECT_NEAR(dates.last_modified, now, 120);
+  EXPECT_NEAR(dates.created, now, 120);
+  EXPECT_FALSE(files_->GetFileDates(dir_ + "none.txt", &dates));
+}
+
+TEST_F(FileServiceWin32Test, ReplacesAndDeletes) {
+  Write("演奏.mid", std::string(100, 'o'));
+  Write("演奏.mid", "new");
+  EXPECT_EQ(Read("演奏.mid"), "new");
+  EXPECT_EQ(files_->ListFiles(dir_), std::vector<std::string>{"演奏.mid"});
+
+  EXPECT_TRUE(files_->DeleteFile(dir_ + "演奏.mid").ok());
+  EXPECT_FALSE(files_->FileExists(dir_ + "演奏.mid"));
+  const Status again = files_->DeleteFile(dir_ + "演奏.mid");
+  EXPECT_FALSE(again.ok());
+  EXPECT_EQ(again.path(), dir_ + "演奏.mid");
+}
+
+TEST_F(FileServiceWin32Test, FileHeldOpenByAPlayerIsKeptWhole) {
+  Write("演奏.mid", "old");
+  // A player that opened the file without allowing it to be deleted.
+  HANDLE held = CreateFileW(Wide(dir_ + "演奏.mid").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const Status status = files_->ReplaceFile(dir_ + "演奏.mid", "new");
+  CloseHandle(held);
+
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.path(), dir_ + "演奏.mid");
+  EXPECT_EQ(Read("演奏.mid"), "old");
+  EXPECT_EQ(files_->ListFiles(dir_), std::vector<std::string>{"演奏.mid"});
+}
+
+TEST_F(FileServiceWin32Test, ReplaceInAMissingFolderFails) {
+  const Status status = files_->ReplaceFile(dir_ + "無い\\演奏.mid", "x");
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.path(), dir_ + "無い\\演奏.mid");
+  EXPECT_NE(status.ToString().find("演奏.mid: "), std::string::npos)
+      << "the system's words for the cause follow the path";
+}
+
+}  // namespace
+}  // namespace gakufu
