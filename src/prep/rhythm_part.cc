@@ -259,7 +259,7 @@ class ReconversionChain {
       for (Index node = start;; node = next_[node]) {
         if (std::find(tried.begin(), tried.end(), node) == tried.end()) {
           tried[tried_count++ % tried.size()] = node;
-          if (true || std::find(matched.begin(), matched.end(), node) ==
+          if (std::find(matched.begin(), matched.end(), node) ==
               matched.end()) {
             const Index second = next_[node];
             const Index third = second == kNone ? kNone : next_[second];

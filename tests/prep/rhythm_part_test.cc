@@ -171,6 +171,10 @@ TEST(RhythmPartTest, EachRhythmWordMetConvertsThePartAgain) {
       // Shrunk below the scan position, the scan ends.
       {"shrinking part", Repeat(U"ばす", 8) + U"りずむ",
        U"おく3CCCCCCCCりずむ"},
+      // "うC" (a name across the C that the first conversion wrote) wins
+      // over "Cた", which starts inside it.
+      {"overlapping names", U"うぼんたりずむりずむ",
+       U"おく6~おく4Cりずむりずむ"},
       {"word swallowed by a name", U"たばりずむばす", U"おく4F#ずむおく3C"},
       // Each conversion takes one more ほい off the short whistle.
       {"chain of whistles", U"し" + Repeat(U"ほい", 3) + Repeat(kWord, 3),

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Windows program: cross-builds it with mingw-w64, runs its unit tests
+# under Wine, then checks gakufu.exe end to end against the Linux build:
+# every bundled example, one score saved in each encoding an editor may
+# use, a score found through a real shortcut of the Recent folder, and the
+# guidance path when there is no score at all.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+tools/need-packages.sh cmake ninja-build g++ libgtest-dev googletest \
+  g++-mingw-w64-x86-64-posix wine wine64
+
+# The Linux build is the reference for the bytes of every MIDI file.
+[ -f build/default/CMakeCache.txt ] || cmake --preset default >/dev/null
+cmake --build --preset default --target gakufu
+linux=$root/build/default/src/app/gakufu
+
+# A fresh 64-bit Wine prefix, and no display: a message box then returns
+# at once with its default answer instead of waiting for a click.
+export WINEDEBUG=-all WINEARCH=win64 LANG=C.UTF-8
+WINEPREFIX=$(mktemp -d /tmp/gakufu-wine.XXXXXX)
+work=$(mktemp -d /tmp/gakufu-e2e.XXXXXX)
+export WINEPREFIX
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX" "$work"
+}
+trap cleanup EXIT
+wine wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows
+
+exe=$root/build/windows/src/app/gakufu.exe
+make_shortcut=$root/build/windows/tests/make_shortcut.exe
+# Wine's drive Z: is the Linux root.
+winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+run_windows() { timeout 120 wine "$exe" "$@"; }
+
+passed=0
+failed=0
+check() {  # NAME EXPECTED ACTUAL
+  if [ -f "$3" ] && cmp -s "$2" "$3"; then
+    passed=$((passed + 1))
+    echo "ok: $1"
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $1 ($3 differs from $2 or is missing)"
+  fi
+}
+
+# Folder names with blanks make Wine quote the argument, as Explorer does.
+reference=$work/linux
+windows="$work/窓 の 楽譜"
+mkdir -p "$reference" "$windows"
+
+for score in examples/*楽譜.txt; do
+  name=$(basename "$score")
+  output=${name%楽譜.txt}演奏.mid
+  cp "$score" "$reference/$name"
+  cp "$score" "$windows/$name"
+  "$linux" "!$reference/$name"
+  run_windows "!$(winpath "$windows/$name")"
+  check "example $name" "$reference/$output" "$windows/$output"
+done
+
+# One score in every encoding: Shift-JIS, UTF-8 with a mark, UTF-16 of
+# both byte orders; each must give the MIDI file of the plain UTF-8 score.
+source=examples/春楽譜.txt
+iconv -f UTF-8 -t CP932 "$source" >"$windows/シフトJIS楽譜.txt"
+{ printf '\xEF\xBB\xBF'; cat "$source"; } >"$windows/印付きUTF8楽譜.txt"
+{ printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$source"; } >"$windows/UTF16LE楽譜.txt"
+{ printf '\xFE\xFF'; iconv -f UTF-8 -t UTF-16BE "$source"; } >"$windows/UTF16BE楽譜.txt"
+for encoding in シフトJIS 印付きUTF8 UTF16LE UTF16BE; do
+  run_windows "!$(winpath "$windows/${encoding}楽譜.txt")"
+  check "encoding $encoding" "$reference/春演奏.mid" "$windows/${encoding}演奏.mid"
+done
+
+# No argument and no score anywhere: the guidance box (answered with its
+# default, Cancel) ends the run without writing anything.
+mkdir -p "$work/empty"
+status=0
+(cd "$work/empty" && run_windows) || status=$?
+if [ "$status" -eq 1 ] && [ -z "$(ls -A "$work/empty")" ]; then
+  passed=$((passed + 1))
+  echo "ok: no score found"
+else
+  failed=$((failed + 1))
+  echo "FAIL: no score found (exit status $status)"
+fi
+
+# No argument: the newest score among the Recent folder's shortcuts. The
+# program then tries to play the file; Wine has no player for it, which
+# ends the run with a box, so only the written file is checked.
+recent="$work/最近 の 曲"
+mkdir -p "$recent"
+cp "$source" "$recent/最近楽譜.txt"
+timeout 120 wine "$make_shortcut" "$(winpath "$recent/最近楽譜.txt")" "最近楽譜.txt.lnk"
+(cd "$work/empty" && run_windows) || true
+check "recent shortcut" "$reference/春演奏.mid" "$recent/最近演奏.mid"
+
+echo "windows end-to-end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
