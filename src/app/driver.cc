@@ -5,6 +5,7 @@
 
 #include "app/conversion.h"
 #include "app/locate_score.h"
+#include "app/utf8_text.h"
 #include "score/score_reader.h"
 
 namespace gakufu {
@@ -14,27 +15,6 @@ constexpr const char* kOutputSuffix = "演奏.mid";
 constexpr const char* kFailureTitle = "ミス";
 constexpr const char* kNotFoundText =
     "直接指定されたファイルが見つかりませんでした。";
-
-bool IsUtf8Continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The byte offset where the last `count` characters of a UTF-8 text begin,
-// or npos when it has fewer characters. A stray byte counts as one.
-std::size_t StartOfLastCharacters(const std::string& text, int count) {
-  std::size_t pos = text.size();
-  for (int i = 0; i < count; ++i) {
-    if (pos == 0) return std::string::npos;
-    std::size_t start = pos - 1;
-    int steps = 0;
-    while (start > 0 && IsUtf8Continuation(text[start]) && steps < 3) {
-      --start;
-      ++steps;
-    }
-    pos = start;
-  }
-  return pos;
-}
 
 int ShowFailure(Services& services, const std::string& text) {
   services.boxes->Show(text, kFailureTitle, Buttons::kOk, 1);

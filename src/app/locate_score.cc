@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "app/utf8_text.h"
+
 namespace gakufu {
 namespace {
 
@@ -65,20 +67,6 @@ bool EndsWith(std::string_view text, std::string_view tail) {
          text.substr(text.size() - tail.size()) == tail;
 }
 
-// The byte length of `text` less its last `count` characters, or npos
-// when it has fewer. UTF-8 continuation bytes do not start a character.
-std::size_t DropLastCharacters(std::string_view text, std::size_t count) {
-  std::size_t end = text.size();
-  while (count > 0) {
-    if (end == 0) return std::string_view::npos;
-    --end;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-      --end;
-    --count;
-  }
-  return end;
-}
-
 // "曲楽譜.txt.lnk" and "曲楽譜 (2).lnk" both stand for "曲楽譜.lnk": the
 // shell adds ".txt" or a " (n)" counter to a shortcut's name, and the test
 // for a score looks past either of them. Eight characters are dropped in
@@ -87,7 +75,7 @@ std::size_t DropLastCharacters(std::string_view text, std::size_t count) {
 bool IsScoreShortcutName(std::string_view name) {
   std::string key(name);
   if (EndsWith(name, ".txt.lnk") || EndsWith(name, ").lnk")) {
-    const std::size_t keep = DropLastCharacters(name, 8);
+    const std::size_t keep = StartOfLastCharacters(name, 8);
     key = std::string(name.substr(0, keep == std::string_view::npos ? 0 : keep));
     key += ".lnk";
   }
