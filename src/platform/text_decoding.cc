@@ -2,6 +2,7 @@
 #include "platform/text_decoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace gakufu {
 namespace {
@@ -41,18 +42,43 @@ std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i,
   return length;
 }
 
-// Valid UTF-8 throughout, with at least one multi-byte sequence: plain
-// ASCII reads the same either way, and Shift-JIS text almost never passes.
-bool LooksLikeUtf8(std::string_view bytes) {
-  bool multi_byte = false;
-  char32_t ignored;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = Utf8SequenceAt(bytes, i, &ignored);
+// Decodes valid UTF-8 throughout, in one pass, into *text; false at the
+// first byte that does not fit. Sets *multi_byte when any character took
+// more than one byte. Runs of ASCII go eight bytes at a time, and the
+// characters go out in blocks, so a large score costs little per byte.
+bool DecodeValidUtf8(std::string_view bytes, std::u32string* text,
+                     bool* multi_byte) {
+  constexpr std::size_t kBlock = 256;
+  char32_t block[kBlock + 8];
+  std::size_t used = 0;
+  *multi_byte = false;
+  text->reserve(bytes.size());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (used >= kBlock) {
+      text->append(block, used);
+      used = 0;
+    }
+    std::uint64_t eight;
+    if (i + 8 <= n &&
+        (std::memcpy(&eight, bytes.data() + i, 8),
+         (eight & 0x8080808080808080ULL) == 0)) {
+      for (std::size_t k = 0; k < 8; ++k)
+        block[used + k] = static_cast<std::uint8_t>(bytes[i + k]);
+      used += 8;
+      i += 8;
+      continue;
+    }
+    char32_t c;
+    const std::size_t length = Utf8SequenceAt(bytes, i, &c);
     if (length == 0) return false;
-    multi_byte |= length > 1;
+    *multi_byte |= length > 1;
+    block[used++] = c;
     i += length;
   }
-  return multi_byte;
+  text->append(block, used);
+  return true;
 }
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
@@ -131,7 +157,12 @@ std::u32string DecodeScoreBytes(std::string_view bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return DecodeUtf8(bytes.substr(3));
   if (StartsWith(bytes, "\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
   if (StartsWith(bytes, "\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
-  if (LooksLikeUtf8(bytes)) return DecodeUtf8(bytes);
+  std::u32string text;
+  bool multi_byte = false;
+  if (DecodeValidUtf8(bytes, &text, &multi_byte) && multi_byte) return text;
+  // Plain ASCII reads the same either way; Shift-JIS text almost never
+  // passes as UTF-8.
+  text = std::u32string();
   return DecodeCp932(bytes);
 }
 

@@ -20,26 +20,28 @@ std::u32string DecodeCp932(std::string_view bytes) {
     }
     return text;
   }
-  text.resize(bytes.size());  // never more characters than bytes
+  // Converted through a small buffer, so the text only ever takes the
+  // memory its characters need.
+  text.reserve(bytes.size());  // never more characters than bytes
+  char32_t block[4096];
   char* in = const_cast<char*>(bytes.data());
   std::size_t in_left = bytes.size();
-  char* out = reinterpret_cast<char*>(text.data());
-  std::size_t out_left = text.size() * sizeof(char32_t);
   while (in_left > 0) {
-    if (iconv(cd, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1))
-      break;
+    char* out = reinterpret_cast<char*>(block);
+    std::size_t out_left = sizeof block;
+    const bool done =
+        iconv(cd, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1);
+    const int error = errno;
+    text.append(block, (sizeof block - out_left) / sizeof(char32_t));
+    if (done || error == E2BIG) continue;
     // A byte that starts no character, or a character cut off at the end
     // of the file: one U+FFFD for the byte, then go on after it.
-    if (errno != EILSEQ && errno != EINVAL) break;
-    const char32_t replacement = kReplacementCharacter;
-    std::memcpy(out, &replacement, sizeof replacement);
-    out += sizeof replacement;
-    out_left -= sizeof replacement;
+    if (error != EILSEQ && error != EINVAL) break;
+    text.push_back(kReplacementCharacter);
     ++in;
     --in_left;
   }
   iconv_close(cd);
-  text.resize(text.size() - out_left / sizeof(char32_t));
   return text;
 }
 

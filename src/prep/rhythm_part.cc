@@ -307,14 +307,17 @@ class ReconversionChain {
     next_[before] = after;
     if (after != kNone) prev_[after] = before;
 
-    const auto first_after = std::upper_bound(
-        word_origins_.begin(), word_origins_.end(), std::size_t{origin});
-    const auto delta = static_cast<std::int64_t>(piece.size()) -
-                       static_cast<std::int64_t>(match.drum->name.size());
-    for (std::size_t i = static_cast<std::size_t>(first_after -
-                                                  word_origins_.begin()) +
-                         1;
-         i < shift_tree_.size(); i += i & (~i + 1))
+    const auto first_after =
+        std::upper_bound(word_origins_.begin(), word_origins_.end(),
+                         static_cast<std::size_t>(origin));
+    AddShift(static_cast<std::size_t>(first_after - word_origins_.begin()),
+             static_cast<std::int64_t>(piece.size()) -
+                 static_cast<std::int64_t>(match.drum->name.size()));
+  }
+
+  // Moves the words from `first` on by `delta` characters.
+  void AddShift(std::size_t first, std::int64_t delta) {
+    for (std::size_t i = first + 1; i < shift_tree_.size(); i += i & (~i + 1))
       shift_tree_[i] += delta;
   }
 

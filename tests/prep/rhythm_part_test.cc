@@ -203,11 +203,12 @@ TEST(RhythmPartTest, MatchesTheLiteralRuleOnRandomParts) {
       U"た",     U"ほい",   U"B",  U"C",  U"E",  U"A",    U"F",    U"~E",
       U"く",     U"お",     U"い", U"ぐ", U"う", U"ろ",   U"と",   U"ば",
       U"上",     U"下",     U"ぺ", U"は", U"ご", U"こ",   U"ぼ",   U"ん",
-      U"か",     U"べ",     U"る", U"4",  U"#",  U"さ",   U"ぷ",   U"ま"};
+      U"か",     U"べ",     U"る", U"4",  U"#",  U"さ",   U"ぷ",   U"ま",
+      U"ぼん",   U"うC",    U"くAB", U"Bほい", U"Eた", U"ろぐい", U"ABば"};
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> length(0, 40);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 5000; ++round) {
     PartTable parts;
     for (int slot : {0, 4, kRhythmSlot, 12}) {
       const int n = length(random);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Windows release: a zip with gakufu.exe, the operation guide,
+# a read-me and the example scores, ready to unpack anywhere.
+# Usage: tools/make-release.sh   (writes build/release/gakufu-VERSION-windows-x64.zip)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+tools/need-packages.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix \
+  binutils-mingw-w64-x86-64 python3
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target gakufu
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+
+stage=$(mktemp -d /tmp/gakufu-release.XXXXXX)
+trap 'rm -rf "$stage"' EXIT
+package=$stage/gakufu
+mkdir -p "$package/見本"
+
+x86_64-w64-mingw32-strip -o "$package/gakufu.exe" build/windows/src/app/gakufu.exe
+
+# Texts for Notepad: UTF-8 with a byte-order mark and CR LF line ends.
+# Every Notepad since Windows XP reads that whatever the system's code
+# page, and gakufu reads the example scores in it as well.
+to_windows_text() {  # SOURCE TARGET
+  { printf '\xEF\xBB\xBF'; sed -e 's/\r$//' -e 's/$/\r/' "$1"; } >"$2"
+}
+to_windows_text data/QZ操作ガイド.txt "$package/QZ操作ガイド.txt"
+to_windows_text docs/windows/はじめにお読みください.txt "$package/はじめにお読みください.txt"
+for score in examples/*楽譜.txt; do
+  to_windows_text "$score" "$package/見本/$(basename "$score")"
+done
+
+mkdir -p build/release
+zip=$root/build/release/gakufu-$version-windows-x64.zip
+rm -f "$zip"
+# Python's zipfile marks the Japanese names as UTF-8 in the archive, which
+# Explorer's zip folders read correctly.
+(cd "$stage" && python3 - "$zip" <<'PY'
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for folder, _, names in sorted(os.walk("gakufu")):
+        for name in sorted(names):
+            z.write(os.path.join(folder, name))
+PY
+)
+echo "Wrote $zip"
