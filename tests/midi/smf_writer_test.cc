@@ -8,22 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_text.h"
+
 #include "midi/track_compiler.h"
 #include "score/part_table.h"
 
 namespace gakufu {
 namespace {
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char b : bytes) {
-    if (!hex.empty()) hex += ' ';
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0F];
-  }
-  return hex;
-}
 
 constexpr std::string_view kClosing = "80 00 7F 30 FF 2F 00";
 

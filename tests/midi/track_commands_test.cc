@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_text.h"
+
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
 #include "prep/phrases.h"
@@ -11,17 +13,6 @@
 
 namespace gakufu {
 namespace {
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char b : bytes) {
-    if (!hex.empty()) hex += ' ';
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0F];
-  }
-  return hex;
-}
 
 std::string Data(std::u32string_view part, int slot) {
   std::u32string text(part);

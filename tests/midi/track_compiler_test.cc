@@ -8,23 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_text.h"
+
 #include "prep/phrases.h"
 #include "score/score_reader.h"
 #include "support/smf_check.h"
 
 namespace gakufu {
 namespace {
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char b : bytes) {
-    if (!hex.empty()) hex += ' ';
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0F];
-  }
-  return hex;
-}
 
 // The track data of `part` with the part tail appended, in hex.
 std::string Data(std::u32string_view part, int slot = 1) {

@@ -11,28 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_text.h"
+
 #include "score/leading_number.h"
 #include "score/score_reader.h"
 
 namespace gakufu {
 namespace {
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 std::u32string WithTail(std::u32string_view text) {
   return std::u32string(text) + std::u32string(kPartTail);

@@ -8,27 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_text.h"
+
 #include "prep/phrases.h"
 
 namespace gakufu {
 namespace {
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 const std::u32string kBars(10, U'|');
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_text.h"
+
 #include "platform/text_decoding.h"
 
 namespace gakufu {
 namespace {
-
-std::string Utf8(std::u32string_view text) { return EncodeUtf8(text); }
 
 TEST(FoldTextTest, FoldsEveryRuleInItsOrder) {
   struct Case {

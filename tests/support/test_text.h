@@ -1,0 +1,29 @@
+// Printable forms of texts and bytes for test expectations and messages.
+#ifndef GAKUFU_TESTS_SUPPORT_TEST_TEXT_H_
+#define GAKUFU_TESTS_SUPPORT_TEST_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/text_decoding.h"
+
+namespace gakufu {
+
+// A core text as UTF-8, so that failures print readable Japanese.
+inline std::string Utf8(std::u32string_view text) { return EncodeUtf8(text); }
+
+// Bytes as upper-case hexadecimal pairs separated by blanks: "4D 54".
+inline std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    if (!hex.empty()) hex += ' ';
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 0x0F];
+  }
+  return hex;
+}
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_TESTS_SUPPORT_TEST_TEXT_H_
