@@ -1,9 +1,10 @@
-// Code page 932 through the system's converter. Undecodable input is
-// replaced byte by byte, one U+FFFD for each byte that starts no character,
-// the same as the iconv version does: MultiByteToWideChar would instead put
-// its own default character (U+30FB) for an unassigned pair and silently
-// take a lone lead byte, so each character is converted on its own once
-// the whole text has failed the strict test.
+// Code page 932 through the system's converter, made to give what the iconv
+// version gives: one U+FFFD for each byte that starts no character, and
+// decoding goes on with the next byte. Left to itself, MultiByteToWideChar
+// puts one U+30FB for a broken or unassigned pair, taking the byte after
+// the lead with it (a blank after a stray lead byte would be lost), so
+// once the whole text has failed the strict test each character is
+// converted on its own.
 #include <windows.h>
 
 #include <cstdint>

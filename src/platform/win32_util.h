@@ -5,6 +5,10 @@
 #define GAKUFU_PLATFORM_WIN32_UTIL_H_
 
 #include <windows.h>
+// windows.h maps these names to their ...W functions; the platform
+// interfaces have methods of the same names.
+#undef DeleteFile
+#undef MessageBox
 
 #include <string>
 #include <string_view>
