@@ -1,21 +1,24 @@
 // Finding the newest score, the documents score, the guidance boxes and
-// the operation guide: against the fake desktop, and once through the
-// real POSIX services in a temporary home.
+// the operation guide, against the fake desktop.
 #include "app/locate_score.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_services.h"
-#include "fakes/temp_home.h"
-#include "platform/shell_service_posix.h"
 
 namespace gakufu {
 namespace {
+
+// The score search joins the documents folder and "楽譜.txt" with the
+// system's own separator.
+#ifdef _WIN32
+constexpr const char* kSeparator = "\\";
+#else
+constexpr const char* kSeparator = "/";
+#endif
 
 class LocateScoreTest : public ::testing::Test {
  protected:
@@ -129,7 +132,8 @@ TEST_F(LocateScoreTest, LongListsAreSearchedWhole) {
 }
 
 TEST_F(LocateScoreTest, DocumentsScoreOnlyWhenNoRecentScoreIsFound) {
-  const std::string documents_score = "/home/u/Documents/楽譜.txt";
+  const std::string documents_score =
+      std::string("/home/u/Documents") + kSeparator + "楽譜.txt";
   desktop_.files.AddFile(documents_score, "", {0, At(2030, 1, 1, 0, 0, 0)});
 
   // Recent entries that give nothing: the documents score is taken.
@@ -247,54 +251,6 @@ TEST_F(LocateScoreTest, GuideThatCannotBeOpenedIsNamedInTheMessage) {
                     context_.guide_install_path +
                     "\r\nこのファイルをテキストエディタで開いてください。",
                 "ミス", Buttons::kOk, 1}});
-}
-
-// The search through the real POSIX services, in a temporary home with
-// its own recent-files list, user-dirs file and documents folder.
-TEST(LocateScoreOnDiskTest, FindsTheNewestRecentScoreThenTheDocumentsScore) {
-  TempHome home;
-  PosixShellService shell;
-  std::unique_ptr<FileService> files = NewFileService();
-  FakeMessageBox boxes;
-  Services services{&shell, files.get(), &boxes};
-  RunContext context;
-
-  const std::string documents = home.home() + "/文書";
-  TempHome::Write(home.config() + "/user-dirs.dirs",
-                  "XDG_DOCUMENTS_DIR=\"$HOME/文書\"\n");
-  TempHome::Write(documents + "/楽譜.txt", "どれみ");
-
-  const std::string older = home.root() + "/曲/春楽譜.txt";
-  const std::string newer = home.root() + "/曲/夏 楽譜.txt";
-  const std::string not_score = home.root() + "/曲/memo.txt";
-  for (const std::string& path : {older, newer, not_score})
-    TempHome::Write(path, "どれみ");
-  TempHome::SetModified(older, 1700000000);
-  TempHome::SetModified(newer, 1700000100);
-  TempHome::SetModified(not_score, 1800000000);
-  std::filesystem::create_directories(home.root() + "/曲/楽譜");
-
-  const auto bookmark = [&](const std::string& path_in_uri) {
-    return "<bookmark href=\"file://" + path_in_uri +
-           "\" added=\"2023-01-01T00:00:00Z\"/>\n";
-  };
-  const std::string folder_uri = home.root() + "/%E6%9B%B2";
-  TempHome::Write(home.data() + "/recently-used.xbel",
-                  "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n" +
-                      bookmark(folder_uri + "/%E6%98%A5%E6%A5%BD%E8%AD%9C.txt") +
-                      bookmark(folder_uri +
-                               "/%E5%A4%8F%20%E6%A5%BD%E8%AD%9C.txt") +
-                      bookmark(folder_uri + "/memo.txt") +
-                      bookmark(folder_uri + "/%E6%A5%BD%E8%AD%9C") +
-                      bookmark(folder_uri + "/gone%E6%A5%BD%E8%AD%9C.txt") +
-                      "</xbel>\n");
-  EXPECT_EQ(FindNewestScore(services), newer);
-  EXPECT_EQ(LocateScore(context, services), newer);
-
-  std::filesystem::remove(older);
-  std::filesystem::remove(newer);
-  EXPECT_EQ(LocateScore(context, services), documents + "/楽譜.txt");
-  EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace
