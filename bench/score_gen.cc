@@ -2,6 +2,7 @@
 // numbers, so every size of a kind reads like the same music, only longer.
 #include "bench/score_gen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -251,19 +252,27 @@ GeneratedScore MakeScore(ScoreKind kind, std::size_t bytes) {
 std::string MakeAbcTune(std::size_t notes) {
   constexpr std::string_view kLetters = "CDEFGAB";
   constexpr int kVoices = 4;
-  std::string abc = "X:1\nT:bench\nM:4/4\nL:1/8\nQ:1/4=132\nK:C\n";
+  // abc2midi refuses a track past about half a megabyte, so long music is
+  // cut into several tunes (one output file each).
+  constexpr std::size_t kNotesPerTune = 160000;
+  std::string abc;
   abc.reserve(notes * 2 + 256);
   Random random;
-  const std::size_t per_voice = notes / kVoices;
-  for (int voice = 1; voice <= kVoices; ++voice) {
-    abc += "V:" + std::to_string(voice) + "\n";
-    const std::size_t count =
-        per_voice + (voice == kVoices ? notes % kVoices : 0);
-    for (std::size_t i = 0; i < count; ++i) {
-      abc += kLetters[random.Next(7)];
-      if (i % 8 == 7) abc += i % 32 == 31 ? "|\n" : "|";
+  for (std::size_t tune = 1; notes > 0; ++tune) {
+    const std::size_t tune_notes = std::min(notes, kNotesPerTune);
+    notes -= tune_notes;
+    abc += "X:" + std::to_string(tune) + "\nT:bench\nM:4/4\nL:1/8\nQ:1/4=132\nK:C\n";
+    for (int voice = 1; voice <= kVoices; ++voice) {
+      abc += "V:" + std::to_string(voice) + "\n";
+      const std::size_t count =
+          tune_notes / kVoices + (voice == kVoices ? tune_notes % kVoices : 0);
+      for (std::size_t i = 0; i < count; ++i) {
+        abc += kLetters[random.Next(7)];
+        if (i % 8 == 7) abc += i % 32 == 31 ? "|\n" : "|";
+      }
+      abc += "|]\n";
     }
-    abc += "|]\n";
+    abc += "\n";
   }
   return abc;
 }

@@ -41,8 +41,9 @@ struct GeneratedScore {
 
 GeneratedScore MakeScore(ScoreKind kind, std::size_t bytes);
 
-// A tune in ABC notation with `notes` notes in four parts of eighth notes,
-// the same music as the plain kind roughly is, for a peer converter.
+// Music in ABC notation with `notes` eighth notes in four voices, roughly
+// what the plain kind holds, for a peer converter; one tune for every
+// 160000 notes.
 std::string MakeAbcTune(std::size_t notes);
 
 }  // namespace gakufu::bench

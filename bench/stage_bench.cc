@@ -153,8 +153,7 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
     benchmark::RegisterBenchmark(
         std::string(stage).append(suffix).c_str(),
         [kind, body](benchmark::State& state) { body(state, InputsFor(kind)); })
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5);
+        ->Unit(benchmark::kMillisecond);
   };
 
   add("Decode", [](benchmark::State& s, const Inputs& in) {
@@ -248,7 +247,7 @@ void RegisterFileWrites() {
       state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() *
                                                         midi.size()));
       state.counters["midi_MB"] = static_cast<double>(midi.size()) / 1e6;
-    })->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    })->Unit(benchmark::kMillisecond);
   };
   add("WriteOutput/fsync", true);
   add("WriteOutput/no_fsync", false);

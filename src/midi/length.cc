@@ -3,10 +3,6 @@
 
 namespace gakufu {
 
-bool IsCommandInitial(char32_t c) {
-  return kCommandInitialTable.find(c) != std::u32string_view::npos;
-}
-
 double ReadLength(std::u32string_view text, std::size_t* pos) {
   auto at = [text](std::size_t i) -> char32_t {
     return i < text.size() ? text[i] : U'\0';

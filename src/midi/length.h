@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace gakufu {
@@ -19,7 +20,18 @@ inline constexpr std::u32string_view kCommandInitialTable =
 
 inline bool IsLengthDigit(char32_t c) { return c >= U'1' && c <= U'9'; }
 inline bool IsNoteLetter(char32_t c) { return c >= U'A' && c <= U'H'; }
-bool IsCommandInitial(char32_t c);
+// Asked for nearly every character of a part: ASCII, which most note text
+// is, is settled by a bitmap made from the table.
+inline constexpr std::array<std::uint64_t, 2> kAsciiCommandInitials = [] {
+  std::array<std::uint64_t, 2> bits{};
+  for (char32_t c : kCommandInitialTable)
+    if (c < 0x80) bits[c / 64] |= std::uint64_t{1} << (c % 64);
+  return bits;
+}();
+inline bool IsCommandInitial(char32_t c) {
+  if (c < 0x80) return (kAsciiCommandInitials[c / 64] >> (c % 64)) & 1;
+  return kCommandInitialTable.find(c) != std::u32string_view::npos;
+}
 
 // Reads the length whose first digit ("1" to "9") stands at text[*pos]:
 // "16" and "32", then a "3" (triplet) or "5" (dotted). Moves *pos onto the

@@ -14,11 +14,11 @@ void PendingNoteOffQueue::Insert(double ticks, std::uint8_t key) {
     ++it;
   }
   if (it != groups_.end() && ticks == it->ticks) {
-    it->keys.push_back(key);
+    it->keys.push_back(static_cast<char>(key));
     return;
   }
   if (it != groups_.end()) it->ticks -= ticks;
-  groups_.insert(it, Group{ticks, {key}});
+  groups_.insert(it, Group{ticks, std::string(1, static_cast<char>(key))});
 }
 
 double PendingNoteOffQueue::Drain(double span, int channel, SmfWriter& writer) {
@@ -27,7 +27,7 @@ double PendingNoteOffQueue::Drain(double span, int channel, SmfWriter& writer) {
     span -= due.ticks;
     writer.AppendDeltaTime(due.ticks);
     writer.AppendEventByte(0x80 + channel - 1);
-    writer.AppendEventByte(due.keys.back());
+    writer.AppendEventByte(static_cast<std::uint8_t>(due.keys.back()));
     writer.AppendEventByte(0x7F);
     due.keys.pop_back();
     if (due.keys.empty()) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <vector>
+#include <string>
 
 #include "midi/smf_writer.h"
 
@@ -36,7 +36,9 @@ class PendingNoteOffQueue {
   // them together lets an insertion pass a whole chord in one step.
   struct Group {
     double ticks;
-    std::vector<std::uint8_t> keys;  // in order of entry: last one due first
+    // In order of entry: last one due first. A string, whose short form
+    // holds a chord's keys without a heap allocation for every group.
+    std::string keys;
   };
   std::deque<Group> groups_;
 };

@@ -1,7 +1,5 @@
-// Standard MIDI File chunks, the event buffer and delta-time encoding.
+// Standard MIDI File chunks and delta-time encoding.
 #include "midi/smf_writer.h"
-
-#include <iterator>
 
 #include "score/leading_number.h"
 
@@ -41,65 +39,29 @@ std::size_t SmfWriter::BeginTrackChunk() {
   Append(out_, kTrackChunkStart);
   const std::size_t length_field_position = out_->size();
   out_->append({0, 0, 4});
-  event_buffer_.clear();
-  track_byte_count_ = 0;
-  event_buffer_.push_back(0);
+  track_start_ = out_->size();
+  out_->push_back(0);
   return length_field_position;
 }
 
-void SmfWriter::AppendEventByte(double value) {
-  const double whole = MakeWhole(value);
-  std::uint8_t byte = 0;
-  if (whole >= 255) {
-    byte = 255;
-  } else if (whole > 0) {
-    byte = static_cast<std::uint8_t>(whole);
-  }
-  event_buffer_.push_back(byte);
-}
-
-void SmfWriter::AppendQuantity(std::uint32_t value) {
-  std::uint8_t groups[4];
-  int n = 0;
-  do {
-    groups[n++] = value & 0x7F;
-    value >>= 7;
-  } while (value != 0);
-  while (n > 1) event_buffer_.push_back(groups[--n] | 0x80);
-  event_buffer_.push_back(groups[0]);
-}
-
-void SmfWriter::AppendDeltaTime(double ticks) {
-  double whole = MakeWhole(ticks);
+void SmfWriter::AppendLongDeltaTime(double whole) {
   if (!(whole > 0)) whole = 0;
   if (whole > kMaxTicks) whole = kMaxTicks;
   std::uint64_t rest = static_cast<std::uint64_t>(whole);
   while (rest > kMaxDeltaTime) {
     AppendQuantity(kMaxDeltaTime);
-    event_buffer_.insert(event_buffer_.end(), std::begin(kTimeFiller),
-                         std::end(kTimeFiller));
+    Append(out_, kTimeFiller);
     rest -= kMaxDeltaTime;
   }
   AppendQuantity(static_cast<std::uint32_t>(rest));
 }
 
-void SmfWriter::FlushEventBuffer() {
-  out_->append(reinterpret_cast<const char*>(event_buffer_.data()),
-               event_buffer_.size());
-  // Only the low 32 bits reach the length field; the unsigned sum wraps.
-  track_byte_count_ += static_cast<std::uint32_t>(event_buffer_.size());
-  event_buffer_.clear();
-}
-
 void SmfWriter::EndTrackChunk(std::size_t length_field_position) {
-  // A part always ends with a flushed note, but a chunk must never lose
-  // its opening delta-time, whatever the caller did.
-  FlushEventBuffer();
   Append(out_, kTrackClosing);
-  track_byte_count_ += sizeof(kTrackClosing);
-  // The chunk's top length byte was written as 00 by BeginTrackChunk; the
-  // true 32-bit length goes into all four bytes.
-  const std::uint32_t n = track_byte_count_;
+  // Only the low 32 bits reach the length field. The chunk's top length
+  // byte was written as 00 by BeginTrackChunk; the true 32-bit length goes
+  // into all four bytes.
+  const auto n = static_cast<std::uint32_t>(out_->size() - track_start_);
   (*out_)[length_field_position - 1] = static_cast<char>(n >> 24);
   (*out_)[length_field_position] = static_cast<char>(n >> 16);
   (*out_)[length_field_position + 1] = static_cast<char>(n >> 8);

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "score/leading_number.h"
 
 namespace gakufu {
 
@@ -22,31 +23,60 @@ class SmfWriter {
   // The 14 header bytes; the track count is written as one byte after a 00.
   void WriteHeaderChunk(int track_count);
 
-  // "MTrk" with a placeholder length; the event buffer starts with the first
-  // delta-time 00. Returns the position of the length field's lower three
-  // bytes (offset 5 of the chunk).
+  // "MTrk" with a placeholder length, then the first delta-time 00. Returns
+  // the position of the length field's lower three bytes (offset 5 of the
+  // chunk).
   std::size_t BeginTrackChunk();
   // A byte value; a fraction is made whole (half to even). Callers keep
   // values within 0 to 255; anything else is clamped there, never cast
   // out of range.
-  void AppendEventByte(double value);
+  void AppendEventByte(double value) {
+    const double whole = MakeWhole(value);
+    std::uint8_t byte = 0;
+    if (whole >= 255) {
+      byte = 255;
+    } else if (whole > 0) {
+      byte = static_cast<std::uint8_t>(whole);
+    }
+    out_->push_back(static_cast<char>(byte));
+  }
   // The standard variable-length quantity (one to four bytes) of the whole
   // number of ticks; a negative or NaN count is written as 0. A time beyond
   // kMaxDeltaTime is carried in steps of kMaxDeltaTime, each followed by an
   // empty text event (FF 01 00), so that no time is ever lost.
-  void AppendDeltaTime(double ticks);
-  // Moves the buffered bytes into the track.
-  void FlushEventBuffer();
-  // Flushes what is left, writes the closing bytes and patches the true
-  // 32-bit length into the chunk header.
+  void AppendDeltaTime(double ticks) {
+    const double whole = MakeWhole(ticks);
+    if (whole >= 0 && whole <= kMaxDeltaTime) {
+      AppendQuantity(static_cast<std::uint32_t>(whole));
+    } else {
+      AppendLongDeltaTime(whole);
+    }
+  }
+  // Writes the closing bytes and patches the true 32-bit length into the
+  // chunk header.
   void EndTrackChunk(std::size_t length_field_position);
 
  private:
-  void AppendQuantity(std::uint32_t value);
+  void AppendQuantity(std::uint32_t value) {
+    if (value < 0x80) {
+      out_->push_back(static_cast<char>(value));
+      return;
+    }
+    char groups[4];
+    int n = 0;
+    do {
+      groups[n++] = static_cast<char>(value & 0x7F);
+      value >>= 7;
+    } while (value != 0);
+    while (n > 1) out_->push_back(static_cast<char>(groups[--n] | 0x80));
+    out_->push_back(groups[0]);
+  }
+  void AppendLongDeltaTime(double whole);
 
+  // The events of a note go straight into the track as they are made: the
+  // file is one buffer, written to disk once when it is complete.
   std::string* out_;
-  std::vector<std::uint8_t> event_buffer_;
-  std::uint32_t track_byte_count_ = 0;
+  std::size_t track_start_ = 0;  // where the open track's events begin
 };
 
 }  // namespace gakufu

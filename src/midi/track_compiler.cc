@@ -179,7 +179,6 @@ class PartCompiler {
       if (!queue_.empty()) release = queue_.Drain(release, channel_, writer_);
       writer_.AppendDeltaTime(release);
     }
-    writer_.FlushEventBuffer();
   }
 
   // The command words, in the order in which they are tested; all tests

@@ -70,6 +70,21 @@ bool DecodeValidUtf8(std::string_view bytes, std::u32string* text,
       i += 8;
       continue;
     }
+    // Kana and kanji take three bytes: the common case, decoded inline.
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    if ((lead & 0xF0) == 0xE0 && i + 2 < n) {
+      const auto b1 = static_cast<std::uint8_t>(bytes[i + 1]);
+      const auto b2 = static_cast<std::uint8_t>(bytes[i + 2]);
+      const char32_t c = static_cast<char32_t>((lead & 0x0F) << 12 |
+                                               (b1 & 0x3F) << 6 | (b2 & 0x3F));
+      if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && c >= 0x800 &&
+          (c < 0xD800 || c > 0xDFFF)) {
+        *multi_byte = true;
+        block[used++] = c;
+        i += 3;
+        continue;
+      }
+    }
     char32_t c;
     const std::size_t length = Utf8SequenceAt(bytes, i, &c);
     if (length == 0) return false;

@@ -221,9 +221,10 @@ void StartFromMarker(PartTable& parts, int marked_slot) {
     std::u32string& text = parts[slot];
     if (text.empty()) continue;
     const std::size_t length = text.size();
-    const std::u32string padded = text + std::u32string(kCutPadding);
-    CutPass cut(padded, measure.start_time());
-    ScanNotes(padded, length + 1, cut);
+    // Padded in place: a padded copy would hold a third text in memory.
+    text.append(kCutPadding);
+    CutPass cut(text, measure.start_time());
+    ScanNotes(text, length + 1, cut);
     text = cut.Finish();
   }
 }

@@ -92,6 +92,4 @@ double LeadingNumber(std::u32string_view text) {
   return value;
 }
 
-double MakeWhole(double value) { return std::nearbyint(value); }
-
 }  // namespace gakufu

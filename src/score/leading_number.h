@@ -3,6 +3,7 @@
 #ifndef GAKUFU_SCORE_LEADING_NUMBER_H_
 #define GAKUFU_SCORE_LEADING_NUMBER_H_
 
+#include <cmath>
 #include <string_view>
 
 namespace gakufu {
@@ -13,8 +14,17 @@ namespace gakufu {
 // with a number gives 0.
 double LeadingNumber(std::u32string_view text);
 
-// The nearest whole number, a half going to the even neighbour.
-double MakeWhole(double value);
+// The nearest whole number, a half going to the even neighbour. Inline and
+// free of library calls: the compiler makes it for every byte it writes.
+inline double MakeWhole(double value) {
+  // Adding and taking away 2^52 leaves the nearest whole number, a half
+  // going to the even one (the default rounding of every operation);
+  // doubles from 2^52 up are whole already. NaN fails the test and stays.
+  constexpr double kTwoTo52 = 4503599627370496.0;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < kTwoTo52)) return value;
+  return std::copysign(magnitude + kTwoTo52 - kTwoTo52, value);
+}
 
 }  // namespace gakufu
 

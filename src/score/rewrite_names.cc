@@ -203,25 +203,66 @@ const NameEntry* MatchAt(std::u32string_view text, std::size_t pos) {
   return nullptr;
 }
 
+// A quick test that rules out almost every position before the table is
+// searched (note letters such as "B", "C" and "F" begin names too): one
+// hashed bit for the character of each one-character key, one for the
+// first two characters of each longer key.
+class NameFilter {
+ public:
+  constexpr NameFilter() {
+    for (const NameEntry& e : kRewriteTable) {
+      const std::size_t bit =
+          e.key.size() == 1 ? Hash(e.key[0], 0) : Hash(e.key[0], e.key[1]);
+      Set(e.key.size() == 1 ? single_ : pair_, bit);
+    }
+  }
+  bool MayMatch(std::u32string_view text, std::size_t pos) const {
+    const char32_t a = text[pos];
+    if (Test(single_, Hash(a, 0))) return true;
+    const char32_t b = pos + 1 < text.size() ? text[pos + 1] : U'\0';
+    return Test(pair_, Hash(a, b));
+  }
+
+ private:
+  using Bits = std::array<std::uint64_t, 64>;  // 4096 bits
+  static constexpr std::size_t Hash(char32_t a, char32_t b) {
+    const std::uint32_t h = static_cast<std::uint32_t>(a) * 0x9E3779B1u ^
+                            static_cast<std::uint32_t>(b) * 0x85EBCA77u;
+    return h >> 20;
+  }
+  static constexpr void Set(Bits& bits, std::size_t bit) {
+    bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  static constexpr bool Test(const Bits& bits, std::size_t bit) {
+    return (bits[bit / 64] >> (bit % 64)) & 1;
+  }
+  Bits single_{};
+  Bits pair_{};
+};
+constexpr NameFilter kNameFilter;
+
 // Returns false when the limit stopped the rewriting. The limit is checked
 // against the length the whole text would have with the rest copied as it
 // is, so a part that only shrinks or stays within it is never cut short.
+// The text between names is copied in runs, and a text without names is
+// left as it is, without a copy.
 bool RewriteText(std::u32string& text, std::size_t max_length) {
+  const std::u32string_view source(text);
   std::u32string out;
-  out.reserve(text.size());
   std::size_t projected = text.size();
-  std::size_t pos = 0;
+  std::size_t copied = 0;  // source before this is in `out`
+  bool replaced = false;
   bool complete = true;
-  while (pos < text.size()) {
-    const NameEntry* e = MatchAt(text, pos);
+  for (std::size_t pos = 0; pos < source.size();) {
+    const NameEntry* e =
+        kNameFilter.MayMatch(source, pos) ? MatchAt(source, pos) : nullptr;
     if (e == nullptr) {
-      out.push_back(text[pos++]);
+      ++pos;
       continue;
     }
     if (e->replacement.size() > e->key.size()) {
       const std::size_t growth = e->replacement.size() - e->key.size();
       if (projected + growth > max_length) {
-        out.append(text, pos);
         complete = false;
         break;
       }
@@ -229,9 +270,15 @@ bool RewriteText(std::u32string& text, std::size_t max_length) {
     } else {
       projected -= e->key.size() - e->replacement.size();
     }
+    if (!replaced) out.reserve(text.size());
+    replaced = true;
+    out.append(source.substr(copied, pos - copied));
     out.append(e->replacement);
     pos += e->key.size();
+    copied = pos;
   }
+  if (!replaced) return complete;
+  out.append(source.substr(copied));
   text = std::move(out);
   return complete;
 }

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Measures gakufu: the stage benchmarks, then the whole program on
+# generated scores of every kind at 1, 10 and 100 MB (time, MB/s, peak
+# memory, scaling), against abc2midi on a tune with as many notes and
+# against iconv decoding the 10 MB score.
+#
+#   bash bench/run.sh              everything
+#   SIZES="1 10" bash bench/run.sh without the 100 MB runs
+#   KEEP=1 bash bench/run.sh       keeps the generated scores (path printed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SIZES=${SIZES:-"1 10 100"}
+KINDS="plain commands parts phrases drums names start"
+RUNS=${RUNS:-3}  # runs per score; the fastest counts
+
+need() {
+  local missing=()
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" ||
+      missing+=("$pkg")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing ${missing[*]}" >&2
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+}
+need cmake ninja-build g++ libbenchmark-dev abcmidi time
+
+cmake --preset bench >/dev/null
+ninja -C build/bench -j1 gakufu gakufu_make_score gakufu_stage_bench >/dev/null
+GAKUFU=$PWD/build/bench/src/app/gakufu
+MAKE_SCORE=$PWD/build/bench/bench/gakufu_make_score
+
+WORK=$(mktemp -d /tmp/gakufu-bench.XXXXXX)
+if [ -z "${KEEP:-}" ]; then trap 'rm -rf "$WORK"' EXIT; fi
+
+# Runs a command RUNS times; prints "seconds peak_kb" of the fastest run.
+# The wall time is taken around /usr/bin/time, whose own figure is only
+# good to 10 ms; its start-up costs about a millisecond.
+measure() {
+  local best="" best_kb=0 start end secs kb
+  for _ in $(seq "$RUNS"); do
+    start=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$WORK/time" "$@" >/dev/null 2>"$WORK/err" || {
+      cat "$WORK/err" >&2
+      return 1
+    }
+    end=$EPOCHREALTIME
+    secs=$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.4f", b-a}')
+    read -r kb <"$WORK/time"
+    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN{exit !(a<b)}'; then
+      best=$secs
+    fi
+    [ "$kb" -gt "$best_kb" ] && best_kb=$kb
+  done
+  echo "$best $best_kb"
+}
+
+echo "== Stages (1 MB scores, Google Benchmark; MB/s of score bytes per CPU second)"
+GAKUFU_BENCH_MB=1 build/bench/bench/gakufu_stage_bench --benchmark_min_time=0.3 \
+  --benchmark_format=json 2>/dev/null >"$WORK/stages.json"
+python3 - "$WORK/stages.json" <<'EOF'
+import json, sys
+data = json.load(open(sys.argv[1]))
+rows = {}
+for b in data["benchmarks"]:
+    stage, kind = b["name"].split("/")[:2]
+    rows.setdefault(stage, {})[kind] = b
+kinds = ["plain", "commands", "parts", "phrases", "drums", "names", "start"]
+print("%-20s" % "stage (MB/s)" + "".join("%10s" % k for k in kinds))
+for stage, by_kind in rows.items():
+    if stage == "WriteOutput":
+        continue
+    print("%-20s" % stage + "".join(
+        "%10.0f" % (by_kind[k]["bytes_per_second"] / 1e6) if k in by_kind else "%10s" % "-"
+        for k in kinds))
+print()
+print("%-20s" % "heap added (x score)" + "".join("%10s" % k for k in kinds))
+for stage, by_kind in rows.items():
+    if stage == "WriteOutput":
+        continue
+    print("%-20s" % stage + "".join(
+        "%10.1f" % by_kind[k]["heap_added_x"] if k in by_kind else "%10s" % "-"
+        for k in kinds))
+print()
+w = rows.get("WriteOutput", {})
+if "fsync" in w and "no_fsync" in w:
+    mb = w["fsync"]["midi_MB"]
+    print("writing a %.1f MB output: %.1f ms with fsync, %.1f ms without (wall time)"
+          % (mb, w["fsync"]["real_time"], w["no_fsync"]["real_time"]))
+EOF
+
+echo
+echo "== Whole program (gakufu \"!score\"; fastest of $RUNS runs; peak RSS)"
+printf "%-9s %6s %9s %9s %9s %10s %10s\n" kind MB seconds "MB/s" "peak MB" "out MB" "peak/(in+out)"
+declare -A SECS
+for size in $SIZES; do
+  for kind in $KINDS; do
+    score="$WORK/${kind}${size}楽譜.txt"
+    "$MAKE_SCORE" "$kind" $((size * 1000000)) "$score" >"$WORK/${kind}${size}.notes"
+    read -r secs kb < <(measure "$GAKUFU" "!$score")
+    out="$WORK/${kind}${size}演奏.mid"
+    in_bytes=$(stat -c %s "$score")
+    out_bytes=$(stat -c %s "$out")
+    SECS[$kind.$size]=$secs
+    awk -v k="$kind" -v s="$size" -v t="$secs" -v kb="$kb" -v i="$in_bytes" -v o="$out_bytes" 'BEGIN{
+      printf "%-9s %6d %9.4f %9.1f %9.1f %10.1f %10.2f\n", k, s, t, i/1e6/(t>0?t:0.001), kb/1024, o/1e6, kb*1024/(i+o)}'
+    [ "$size" = 100 ] && rm -f "$score" "$out"
+  done
+done
+
+echo
+echo "== Scaling: seconds per MB at each size, and the largest size against 1 MB"
+printf "%-9s" kind
+for size in $SIZES; do printf " %9s" "${size} MB"; done
+printf " %9s\n" ratio
+for kind in $KINDS; do
+  printf "%-9s" "$kind"
+  first="" last=""
+  for size in $SIZES; do
+    per=$(awk -v t="${SECS[$kind.$size]}" -v s="$size" 'BEGIN{printf "%.4f", t/s}')
+    printf " %9s" "$per"
+    [ -z "$first" ] && first=$per
+    last=$per
+  done
+  awk -v a="$first" -v b="$last" 'BEGIN{printf " %9.2f\n", (a>0? b/a : 0)}'
+done
+
+echo
+echo "== Decoding: Shift-JIS score (the 10 MB plain score in code page 932)"
+if [ -f "$WORK/plain10楽譜.txt" ]; then
+  iconv -f UTF-8 -t CP932 "$WORK/plain10楽譜.txt" >"$WORK/sjis10楽譜.txt"
+  read -r sj_secs sj_kb < <(measure "$GAKUFU" "!$WORK/sjis10楽譜.txt")
+  read -r iconv_secs _ < <(measure iconv -f CP932 -t UTF-32LE -o /dev/null "$WORK/sjis10楽譜.txt")
+  read -r iconv8_secs _ < <(measure iconv -f UTF-8 -t UTF-32LE -o /dev/null "$WORK/plain10楽譜.txt")
+  echo "gakufu on the Shift-JIS score: $sj_secs s, peak $((sj_kb / 1024)) MB"
+  echo "iconv CP932 -> UTF-32LE: $iconv_secs s; iconv UTF-8 -> UTF-32LE: $iconv8_secs s"
+  awk -v g="$sj_secs" -v i="$iconv_secs" -v g8="${SECS[plain.10]}" -v i8="$iconv8_secs" 'BEGIN{
+    printf "gakufu / iconv: %.2f (Shift-JIS), %.2f (UTF-8)\n", g/(i>0?i:0.001), g8/(i8>0?i8:0.001)}'
+fi
+
+echo
+echo "== Against abc2midi (an ABC tune with as many notes as the plain score)"
+for size in $SIZES; do
+  [ "$size" = 100 ] && continue
+  notes=$(cat "$WORK/plain${size}.notes")
+  "$MAKE_SCORE" abc "$notes" "$WORK/tune${size}.abc" >/dev/null
+  # One output file per tune of the ABC file, written in the work folder.
+  read -r abc_secs abc_kb < <(measure env -C "$WORK" abc2midi "tune${size}.abc")
+  awk -v n="$notes" -v g="${SECS[plain.$size]}" -v a="$abc_secs" -v kb="$abc_kb" -v s="$size" 'BEGIN{
+    printf "%d MB plain score, %d notes: gakufu %.3f s (%.0f ns/note), abc2midi %.3f s (%.0f ns/note, peak %.0f MB); gakufu/abc2midi %.2f\n",
+      s, n, g, g*1e9/n, a, a*1e9/n, kb/1024, g/(a>0?a:0.001)}'
+done
+
+[ -n "${KEEP:-}" ] && echo "scores kept in $WORK"
+exit 0
