@@ -14,18 +14,7 @@ SIZES=${SIZES:-"1 10 100"}
 KINDS="plain commands parts phrases drums names start"
 RUNS=${RUNS:-3}  # runs per score; the fastest counts
 
-need() {
-  local missing=()
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" ||
-      missing+=("$pkg")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing ${missing[*]}" >&2
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-}
-need cmake ninja-build g++ libbenchmark-dev abcmidi time
+tools/need-packages.sh cmake ninja-build g++ libbenchmark-dev abcmidi time
 
 cmake --preset bench >/dev/null
 ninja -C build/bench -j1 gakufu gakufu_make_score gakufu_stage_bench >/dev/null
