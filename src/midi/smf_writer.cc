@@ -28,6 +28,7 @@ void Append(std::string* out, const std::uint8_t (&bytes)[N]) {
 }  // namespace
 
 void SmfWriter::WriteHeaderChunk(int track_count) {
+  FlushEventBuffer();
   Append(out_, kHeaderChunk);
   out_->push_back(0);
   out_->push_back(static_cast<char>(track_count & 0xFF));
@@ -36,11 +37,12 @@ void SmfWriter::WriteHeaderChunk(int track_count) {
 }
 
 std::size_t SmfWriter::BeginTrackChunk() {
+  FlushEventBuffer();
   Append(out_, kTrackChunkStart);
   const std::size_t length_field_position = out_->size();
   out_->append({0, 0, 4});
   track_start_ = out_->size();
-  out_->push_back(0);
+  Put(0);  // the delta-time before the first event
   return length_field_position;
 }
 
@@ -50,13 +52,14 @@ void SmfWriter::AppendLongDeltaTime(double whole) {
   std::uint64_t rest = static_cast<std::uint64_t>(whole);
   while (rest > kMaxDeltaTime) {
     AppendQuantity(kMaxDeltaTime);
-    Append(out_, kTimeFiller);
+    for (std::uint8_t b : kTimeFiller) Put(static_cast<char>(b));
     rest -= kMaxDeltaTime;
   }
   AppendQuantity(static_cast<std::uint32_t>(rest));
 }
 
 void SmfWriter::EndTrackChunk(std::size_t length_field_position) {
+  FlushEventBuffer();
   Append(out_, kTrackClosing);
   // Only the low 32 bits reach the length field. The chunk's top length
   // byte was written as 00 by BeginTrackChunk; the true 32-bit length goes

@@ -27,18 +27,15 @@ class SmfWriter {
   // the position of the length field's lower three bytes (offset 5 of the
   // chunk).
   std::size_t BeginTrackChunk();
-  // A byte value; a fraction is made whole (half to even). Callers keep
-  // values within 0 to 255; anything else is clamped there, never cast
-  // out of range.
+  // A byte value. Callers keep values within 0 to 255; anything else is
+  // clamped there, never cast out of range.
+  void AppendEventByte(int value) {
+    Put(static_cast<char>(value < 0 ? 0 : value > 255 ? 255 : value));
+  }
+  // The same for a value with a fraction, made whole (half to even) first.
   void AppendEventByte(double value) {
     const double whole = MakeWhole(value);
-    std::uint8_t byte = 0;
-    if (whole >= 255) {
-      byte = 255;
-    } else if (whole > 0) {
-      byte = static_cast<std::uint8_t>(whole);
-    }
-    out_->push_back(static_cast<char>(byte));
+    AppendEventByte(whole >= 255 ? 255 : whole > 0 ? static_cast<int>(whole) : 0);
   }
   // The standard variable-length quantity (one to four bytes) of the whole
   // number of ticks; a negative or NaN count is written as 0. A time beyond
@@ -52,14 +49,23 @@ class SmfWriter {
       AppendLongDeltaTime(whole);
     }
   }
+  // Moves the events appended so far into the file's bytes.
+  void FlushEventBuffer() {
+    out_->append(event_buffer_, event_count_);
+    event_count_ = 0;
+  }
   // Writes the closing bytes and patches the true 32-bit length into the
   // chunk header.
   void EndTrackChunk(std::size_t length_field_position);
 
  private:
+  void Put(char byte) {
+    if (event_count_ == sizeof event_buffer_) FlushEventBuffer();
+    event_buffer_[event_count_++] = byte;
+  }
   void AppendQuantity(std::uint32_t value) {
     if (value < 0x80) {
-      out_->push_back(static_cast<char>(value));
+      Put(static_cast<char>(value));
       return;
     }
     char groups[4];
@@ -68,15 +74,17 @@ class SmfWriter {
       groups[n++] = static_cast<char>(value & 0x7F);
       value >>= 7;
     } while (value != 0);
-    while (n > 1) out_->push_back(static_cast<char>(groups[--n] | 0x80));
-    out_->push_back(groups[0]);
+    while (n > 1) Put(static_cast<char>(groups[--n] | 0x80));
+    Put(groups[0]);
   }
   void AppendLongDeltaTime(double whole);
 
-  // The events of a note go straight into the track as they are made: the
-  // file is one buffer, written to disk once when it is complete.
   std::string* out_;
   std::size_t track_start_ = 0;  // where the open track's events begin
+  // Events gather here and reach the file's bytes in blocks: appending a
+  // block costs about what appending one byte does.
+  char event_buffer_[512];
+  std::size_t event_count_ = 0;
 };
 
 }  // namespace gakufu

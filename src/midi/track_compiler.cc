@@ -301,9 +301,9 @@ class PartCompiler {
     const auto micros =
         static_cast<std::uint32_t>(MakeWhole(1000000 * (60 / n)));
     for (int b : {0xFF, 0x51, 0x03}) writer_.AppendEventByte(b);
-    writer_.AppendEventByte((micros >> 16) & 0xFF);
-    writer_.AppendEventByte((micros >> 8) & 0xFF);
-    writer_.AppendEventByte(micros & 0xFF);
+    writer_.AppendEventByte(static_cast<int>((micros >> 16) & 0xFF));
+    writer_.AppendEventByte(static_cast<int>((micros >> 8) & 0xFF));
+    writer_.AppendEventByte(static_cast<int>(micros & 0xFF));
     writer_.AppendDeltaTime(0);
   }
 

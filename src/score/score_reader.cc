@@ -1,6 +1,9 @@
 // Folding the score's characters and distributing its lines over parts.
 #include "score/score_reader.h"
 
+#include <array>
+#include <cstddef>
+
 #include "score/leading_number.h"
 
 namespace gakufu {
@@ -11,9 +14,13 @@ constexpr std::u32string_view kSkipStart = U"ここかA読まない";
 constexpr std::u32string_view kSkipEnd = U"ここまで";
 constexpr std::u32string_view kPartWord = U"ぱ+と";
 
-// Applies the folding rules, in their order, to one character and appends
-// what is kept. Each rule sees the result of the ones before it.
-void FoldCharacter(char32_t c, bool* in_comment, std::u32string* out) {
+// The folding rules, in their order, for one character: each rule sees
+// the result of the ones before it. Gives the folded character, or
+// kDropped. The comment marks "(" and ")" come out as
+// they are; the caller keeps the comment state.
+constexpr char32_t kDropped = 0xFFFFFFFF;
+
+constexpr char32_t FoldRules(char32_t c) {
   if (c >= U'a' && c <= U'z') c -= 32;
   // Katakana ァ to ン become the hiragana 0x60 below (ヴ, ヵ, ヶ stay).
   if (c >= U'\u30A1' && c <= U'\u30F3') c -= 0x60;
@@ -28,7 +35,7 @@ void FoldCharacter(char32_t c, bool* in_comment, std::u32string* out) {
   if (c == U'あ') c = U'上';
   if (c == U'だ') c = U'下';
   if (c == U'き') c = U'休';
-  if (c == U' ' || c == U'\u3000' || c == U'ぁ') return;
+  if (c == U' ' || c == U'\u3000' || c == U'ぁ') return kDropped;
   switch (c) {
     case U'ど': c = U'C'; break;
     case U'れ': c = U'D'; break;
@@ -49,6 +56,40 @@ void FoldCharacter(char32_t c, bool* in_comment, std::u32string* out) {
     case U'Ｓ': case U'ｓ': c = U'S'; break;
     default: break;
   }
+  return c;
+}
+
+// The rules only touch characters of three blocks and two single ones;
+// the blocks are folded once, at compile time, into tables.
+template <char32_t kFirst, std::size_t kSize>
+struct FoldBlock {
+  static constexpr std::array<char32_t, kSize> Make() {
+    std::array<char32_t, kSize> table{};
+    for (std::size_t i = 0; i < kSize; ++i)
+      table[i] = FoldRules(kFirst + static_cast<char32_t>(i));
+    return table;
+  }
+  static constexpr std::array<char32_t, kSize> kTable = Make();
+  static bool Contains(char32_t c) { return c - kFirst < kSize; }
+  static char32_t Fold(char32_t c) { return kTable[c - kFirst]; }
+};
+using AsciiBlock = FoldBlock<0, 0x80>;
+using KanaBlock = FoldBlock<0x3000, 0x100>;      // blanks, brackets, kana
+using FullWidthBlock = FoldBlock<0xFF00, 0x60>;  // full-width forms
+
+char32_t Fold(char32_t c) {
+  if (AsciiBlock::Contains(c)) return AsciiBlock::Fold(c);
+  if (KanaBlock::Contains(c)) return KanaBlock::Fold(c);
+  if (FullWidthBlock::Contains(c)) return FullWidthBlock::Fold(c);
+  if (c == U'♭') return U'!';
+  if (c == U'休') return U'H';
+  return c;
+}
+
+// Folds one character and appends what is kept.
+void FoldCharacter(char32_t c, bool* in_comment, std::u32string* out) {
+  c = Fold(c);
+  if (c == kDropped) return;
   if (c == U'(') *in_comment = true;
   if (c == U')') *in_comment = false;
   if (*in_comment) return;
@@ -67,23 +108,30 @@ ScoreReader::ScoreReader(PartTable* parts) : parts_(parts) {
 }
 
 void ScoreReader::ReadLine(std::u32string_view line) {
-  line_.clear();
-  for (char32_t c : line) FoldCharacter(c, &in_comment_, &line_);
-  if (StartsWith(line_, kSkipStart)) in_skip_region_ = true;
-  if (StartsWith(line_, kSkipEnd)) {
+  // The line is folded straight onto the end of the current part and taken
+  // back off when it turns out to be a marker or a part switch: most lines
+  // stay, and this saves copying each of them once more.
+  std::u32string& part = (*parts_)[current_part_];
+  const std::size_t start = part.size();
+  for (char32_t c : line) FoldCharacter(c, &in_comment_, &part);
+  const std::u32string_view folded = std::u32string_view(part).substr(start);
+  if (StartsWith(folded, kSkipStart)) in_skip_region_ = true;
+  if (StartsWith(folded, kSkipEnd)) {
     in_skip_region_ = false;
-    line_.clear();
-  }
-  if (in_skip_region_) return;
-  if (StartsWith(line_, kPartWord)) {
-    // Only the four characters after the word are read: ぱーと00016 is 1.
-    const double n =
-        LeadingNumber(std::u32string_view(line_).substr(kPartWord.size(), 4));
-    const double slot = n > 16 ? 0 : n;
-    if (slot >= 0) current_part_ = static_cast<int>(MakeWhole(slot));
+    part.resize(start);
     return;
   }
-  (*parts_)[current_part_] += line_;
+  if (in_skip_region_) {
+    part.resize(start);
+    return;
+  }
+  if (StartsWith(folded, kPartWord)) {
+    // Only the four characters after the word are read: ぱーと00016 is 1.
+    const double n = LeadingNumber(folded.substr(kPartWord.size(), 4));
+    part.resize(start);
+    const double slot = n > 16 ? 0 : n;
+    if (slot >= 0) current_part_ = static_cast<int>(MakeWhole(slot));
+  }
 }
 
 int ReadScore(TextReader& reader, PartTable& parts) {

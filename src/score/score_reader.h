@@ -25,7 +25,6 @@ class ScoreReader {
   int current_part_ = 1;
   bool in_skip_region_ = false;
   bool in_comment_ = false;
-  std::u32string line_;
 };
 
 // Reads every line of `reader`, closes it and returns the track count.
