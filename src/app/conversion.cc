@@ -12,7 +12,8 @@
 
 namespace gakufu {
 
-ConversionResult ConvertParts(PartTable parts, bool rewrite_names) {
+ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
+                              std::size_t max_part_length) {
   ConversionResult result;
   result.track_count = CountTracks(parts);
   SmfWriter writer(&result.midi);
@@ -20,7 +21,7 @@ ConversionResult ConvertParts(PartTable parts, bool rewrite_names) {
   if (result.track_count == 0) return result;
 
   if (rewrite_names) {
-    for (int slot : RewriteNames(parts)) {
+    for (int slot : RewriteNames(parts, max_part_length)) {
       result.notices.push_back(
           "Part " + std::to_string(slot) +
           " grew past the length limit through name rewriting; the rest of "
@@ -28,7 +29,7 @@ ConversionResult ConvertParts(PartTable parts, bool rewrite_names) {
     }
   }
   PrepareRhythmParts(parts);
-  const PhraseScanResult phrases = ScanPhrases(parts);
+  const PhraseScanResult phrases = ScanPhrases(parts, max_part_length);
   for (int slot : phrases.cut_short_slots) {
     result.notices.push_back(
         "Part " + std::to_string(slot) +

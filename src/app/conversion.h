@@ -3,6 +3,7 @@
 #ifndef GAKUFU_APP_CONVERSION_H_
 #define GAKUFU_APP_CONVERSION_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ struct ConversionResult {
 
 // Writes the header for the tracks counted in `parts`, then (when there is
 // any) runs name rewriting, the rhythm, phrase and start-marker stages and
-// compiles one track per non-empty part 1 to 16.
-ConversionResult ConvertParts(PartTable parts, bool rewrite_names);
+// compiles one track per non-empty part 1 to 16. The stages that lengthen a
+// part stop at `max_part_length` characters (the fuzzer lowers it to reach
+// that limit quickly).
+ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
+                              std::size_t max_part_length = kMaxPartLength);
 
 }  // namespace gakufu
 

@@ -1,12 +1,15 @@
 // The built program, run as a user runs it: real files, real argument
 // vectors, and a stand-in for the desktop's opener on PATH.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/smf_check.h"
 
 extern char** environ;
 
@@ -54,7 +59,10 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program with these arguments in `cwd`, no terminal, no display.
-  Result Gakufu(const std::vector<std::string>& args, const fs::path& cwd = {}) {
+  // A file-size limit (bytes, 0 for none) makes every write past it fail as
+  // on a full disk, for root too.
+  Result Gakufu(const std::vector<std::string>& args, const fs::path& cwd = {},
+                rlim_t file_size_limit = 0) {
     const fs::path err_path = dir_ / "stderr.txt";
     std::vector<std::string> env = {"PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
                                     "HOME=" + dir_.string(), "LANG=C.UTF-8"};
@@ -76,8 +84,23 @@ class ProgramTest : public ::testing::Test {
     if (!cwd.empty()) fs::current_path(cwd);
     pid_t pid;
     Result result;
+    // The child inherits both; an ignored SIGXFSZ turns a write past the
+    // limit into an error instead of a kill.
+    rlimit saved_limit;
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
+    void (*saved_handler)(int) = SIG_DFL;
+    if (file_size_limit != 0) {
+      rlimit lowered = saved_limit;
+      lowered.rlim_cur = file_size_limit;
+      setrlimit(RLIMIT_FSIZE, &lowered);
+      saved_handler = signal(SIGXFSZ, SIG_IGN);
+    }
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr,
                                     argv.data(), envp.data());
+    if (file_size_limit != 0) {
+      setrlimit(RLIMIT_FSIZE, &saved_limit);
+      signal(SIGXFSZ, saved_handler);
+    }
     if (!cwd.empty()) fs::current_path(old_cwd);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
@@ -106,7 +129,7 @@ TEST_F(ProgramTest, ShiftJisAndUtf8ScoresGiveTheSameFile) {
   for (const char* name : {"a楽譜.txt", "b楽譜.txt", "c楽譜.txt"})
     EXPECT_EQ(Gakufu({"!" + (dir_ / name).string()}).status, 0) << name;
   const std::string a = ReadFile(dir_ / "a演奏.mid");
-  EXPECT_EQ(a.substr(0, 4), "MThd");
+  EXPECT_EQ(gakufu::CheckSmf(a), "");
   EXPECT_EQ(a, ReadFile(dir_ / "b演奏.mid"));
   EXPECT_EQ(a, ReadFile(dir_ / "c演奏.mid"));
 }
@@ -115,7 +138,7 @@ TEST_F(ProgramTest, PartsOneThreeAndTwentyAnnounceTwoTracks) {
   WriteFile(dir_ / "曲楽譜.txt", "ど\nぱーと3\nれ\nぱーと20\nみ\n");
   ASSERT_EQ(Gakufu({"!" + (dir_ / "曲楽譜.txt").string()}).status, 0);
   const std::string midi = ReadFile(dir_ / "曲演奏.mid");
-  ASSERT_GE(midi.size(), 14u);
+  ASSERT_EQ(gakufu::CheckSmf(midi), "");
   EXPECT_EQ(midi[10], 0);
   EXPECT_EQ(midi[11], 2);
 }
@@ -135,6 +158,7 @@ TEST_F(ProgramTest, LaunchesUnlessTold) {
   EXPECT_EQ(Opened(), "");
   ASSERT_EQ(Gakufu({(dir_ / "曲楽譜.txt").string()}).status, 0);
   EXPECT_EQ(Opened(), (dir_ / "曲演奏.mid").string() + "\n");
+  EXPECT_EQ(gakufu::CheckSmf(ReadFile(dir_ / "曲演奏.mid")), "");
 }
 
 TEST_F(ProgramTest, PathsWithBlanksQuotesAndJapanese) {
@@ -145,14 +169,17 @@ TEST_F(ProgramTest, PathsWithBlanksQuotesAndJapanese) {
   std::vector<std::string> words;
   std::istringstream split("!" + score.string());
   for (std::string w; split >> w;) words.push_back(w);
+  const fs::path output = dir_ / "my songs 曲" / "春 の 演奏.mid";
   EXPECT_EQ(Gakufu(words).status, 0);
-  EXPECT_TRUE(fs::exists(dir_ / "my songs 曲" / "春 の 演奏.mid"));
-  fs::remove(dir_ / "my songs 曲" / "春 の 演奏.mid");
+  EXPECT_EQ(gakufu::CheckSmf(ReadFile(output)), "");
+  fs::remove(output);
   // One argument in double quotes, as a Windows command line keeps them.
   EXPECT_EQ(Gakufu({"\"!" + score.string() + "\""}).status, 0);
-  EXPECT_TRUE(fs::exists(dir_ / "my songs 曲" / "春 の 演奏.mid"));
+  EXPECT_EQ(gakufu::CheckSmf(ReadFile(output)), "");
+  fs::remove(output);
   // A name relative to the current directory.
   EXPECT_EQ(Gakufu({"-春 の 楽譜.txt"}, dir_ / "my songs 曲").status, 0);
+  EXPECT_EQ(gakufu::CheckSmf(ReadFile(output)), "");
 }
 
 TEST_F(ProgramTest, AnyBytesEndInANormalRun) {
@@ -164,8 +191,32 @@ TEST_F(ProgramTest, AnyBytesEndInANormalRun) {
     WriteFile(dir_ / "乱楽譜.txt", bytes);
     const Result result = Gakufu({"!" + (dir_ / "乱楽譜.txt").string()});
     EXPECT_EQ(result.status, 0) << "round " << round << ": " << result.err;
-    EXPECT_EQ(ReadFile(dir_ / "乱演奏.mid").substr(0, 4), "MThd") << "round " << round;
+    EXPECT_EQ(gakufu::CheckSmf(ReadFile(dir_ / "乱演奏.mid")), "") << "round " << round;
   }
+}
+
+// A disk that fills up while the file is written: the run says so in the
+// failure box, naming the file, exits non-zero, launches nothing, and the
+// file from the run before is still there as it was.
+TEST_F(ProgramTest, UnwritableOutputKeepsTheOldFile) {
+  const fs::path score = dir_ / "曲楽譜.txt";
+  const fs::path output = dir_ / "曲演奏.mid";
+  std::string notes = "ぱーと1\n";
+  for (int i = 0; i < 2000; ++i) notes += "どれみ";
+  WriteFile(score, notes);
+  WriteFile(output, "the old file");
+  const Result result = Gakufu({score.string()}, {}, 4096);
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("ミス"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(output.string()), std::string::npos) << result.err;
+  EXPECT_EQ(Opened(), "");
+  EXPECT_EQ(ReadFile(output), "the old file");
+  // Nothing else is left beside the score.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"stderr.txt", "曲楽譜.txt", "曲演奏.mid"}));
 }
 
 TEST_F(ProgramTest, HelpAndVersion) {
