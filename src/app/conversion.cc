@@ -23,18 +23,16 @@ ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
   if (rewrite_names) {
     for (int slot : RewriteNames(parts, max_part_length)) {
       result.notices.push_back(
-          "Part " + std::to_string(slot) +
-          " grew past the length limit through name rewriting; the rest of "
-          "it was left as written.");
+          "ぱーと" + std::to_string(slot) +
+          " は楽器名やコード名の書き換えで長くなりすぎたため、そこから先は書き換えずにそのまま演奏します。");
     }
   }
   PrepareRhythmParts(parts);
   const PhraseScanResult phrases = ScanPhrases(parts, max_part_length);
   for (int slot : phrases.cut_short_slots) {
     result.notices.push_back(
-        "Part " + std::to_string(slot) +
-        " grew past the length limit through repeated phrase recalls; its "
-        "recalls were cut short there.");
+        "ぱーと" + std::to_string(slot) +
+        " はフレーズの呼び出しで長くなりすぎたため、そこから先の呼び出しを省きました。");
   }
   if (phrases.start_slot != 0) StartFromMarker(parts, phrases.start_slot);
   CompileParts(parts, writer);

@@ -30,6 +30,7 @@ std::string InstalledGuidePath() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gakufu::PrepareProcess();
   gakufu::RunContext context;
   context.argument_text = gakufu::ArgumentText(argc, argv);
   if (context.argument_text == "--help") {

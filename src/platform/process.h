@@ -12,6 +12,11 @@ namespace gakufu {
 // joined by single blanks.
 std::string ArgumentText(int argc, char** argv);
 
+// Settles how the process meets the system's signals: a file-size limit
+// or a closed pipe then shows as a failed write, reported like any other,
+// instead of ending the program before it can say so.
+void PrepareProcess();
+
 // The current directory followed by the path separator ("" if unknown).
 std::string CurrentDirPrefix();
 

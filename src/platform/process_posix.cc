@@ -1,6 +1,7 @@
 // The process's arguments and directories on POSIX systems.
 #include <errno.h>
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -17,6 +18,11 @@ std::string ArgumentText(int argc, char** argv) {
     text += argv[i];
   }
   return text;
+}
+
+void PrepareProcess() {
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
 }
 
 std::string CurrentDirPrefix() {

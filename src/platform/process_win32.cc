@@ -54,6 +54,10 @@ std::string ArgumentText(int, char**) {
   return win32::Narrow(ArgumentsAfterProgramName(command_line));
 }
 
+// Windows raises no signal for a full disk or a closed pipe: the write
+// itself fails.
+void PrepareProcess() {}
+
 std::string CurrentDirPrefix() {
   // GetCurrentDirectoryW returns the size needed, terminator included, when
   // the buffer is too small, and the length written otherwise.

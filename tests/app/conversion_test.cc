@@ -47,7 +47,7 @@ TEST(ConversionTest, RunawayPhraseStopsAtTheLimit) {
       Convert(U"ぱーと2\n＊２「あ＊」＊２「２：同」\nど4\n");
   EXPECT_EQ(CheckSmf(result.midi), "");
   ASSERT_EQ(result.notices.size(), 1u);
-  EXPECT_NE(result.notices[0].find("Part 2 "), std::string::npos);
+  EXPECT_NE(result.notices[0].find("ぱーと2 "), std::string::npos);
 }
 
 TEST(ConversionTest, HostileScoresGiveSoundFiles) {
@@ -107,7 +107,7 @@ TEST(ConversionTest, StockPatternStopsAtTheLimit) {
       Convert(U"ぱーと5\n" + Repeat(U"仮", 1000), true, std::size_t{1} << 16);
   EXPECT_EQ(CheckSmf(result.midi), "");
   ASSERT_EQ(result.notices.size(), 1u);
-  EXPECT_NE(result.notices[0].find("Part 5 "), std::string::npos);
+  EXPECT_NE(result.notices[0].find("ぱーと5 "), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The built program, run as a user runs it: real files, real argument
 // vectors, and a stand-in for the desktop's opener on PATH.
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -84,23 +83,18 @@ class ProgramTest : public ::testing::Test {
     if (!cwd.empty()) fs::current_path(cwd);
     pid_t pid;
     Result result;
-    // The child inherits both; an ignored SIGXFSZ turns a write past the
-    // limit into an error instead of a kill.
+    // The child inherits the limit; the program itself must turn a write
+    // past it into an error it reports, not die of the signal.
     rlimit saved_limit;
     getrlimit(RLIMIT_FSIZE, &saved_limit);
-    void (*saved_handler)(int) = SIG_DFL;
     if (file_size_limit != 0) {
       rlimit lowered = saved_limit;
       lowered.rlim_cur = file_size_limit;
       setrlimit(RLIMIT_FSIZE, &lowered);
-      saved_handler = signal(SIGXFSZ, SIG_IGN);
     }
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr,
                                     argv.data(), envp.data());
-    if (file_size_limit != 0) {
-      setrlimit(RLIMIT_FSIZE, &saved_limit);
-      signal(SIGXFSZ, saved_handler);
-    }
+    if (file_size_limit != 0) setrlimit(RLIMIT_FSIZE, &saved_limit);
     if (!cwd.empty()) fs::current_path(old_cwd);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
