@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/smf_check.h"
 
 extern char** environ;
@@ -25,17 +26,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using gakufu::ReadFile;
+using gakufu::WriteFile;
 
 struct Result {
   int status = -1;

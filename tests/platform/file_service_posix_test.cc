@@ -18,18 +18,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_service.h"
+#include "support/files.h"
 
 namespace gakufu {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Lowers the file-size limit while it lives; a write past the limit then
 // fails with EFBIG instead of raising SIGXFSZ.

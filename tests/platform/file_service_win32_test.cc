@@ -11,18 +11,12 @@
 #include <string>
 
 #include "platform/file_service.h"
+#include "platform/win32_util.h"
 
 namespace gakufu {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                    static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                      wide.data(), n);
-  return wide;
-}
+using win32::Widen;
 
 // A fresh folder with a Japanese name under the temporary folder.
 class FileServiceWin32Test : public ::testing::Test {
@@ -42,7 +36,7 @@ class FileServiceWin32Test : public ::testing::Test {
   }
   void TearDown() override {
     for (const std::string& name : files_->ListFiles(dir_))
-      DeleteFileW(Wide(dir_ + name).c_str());
+      DeleteFileW(Widen(dir_ + name).c_str());
     RemoveDirectoryW((folder_ + L"sub").c_str());
     RemoveDirectoryW(folder_.c_str());
   }
@@ -51,7 +45,7 @@ class FileServiceWin32Test : public ::testing::Test {
     ASSERT_TRUE(files_->ReplaceFile(dir_ + name, bytes).ok());
   }
   std::string Read(const std::string& name) {
-    HANDLE file = CreateFileW(Wide(dir_ + name).c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(Widen(dir_ + name).c_str(), GENERIC_READ,
                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
@@ -122,7 +116,7 @@ TEST_F(FileServiceWin32Test, ReplacesAndDeletes) {
 TEST_F(FileServiceWin32Test, FileHeldOpenByAPlayerIsKeptWhole) {
   Write("演奏.mid", "old");
   // A player that opened the file without allowing it to be deleted.
-  HANDLE held = CreateFileW(Wide(dir_ + "演奏.mid").c_str(), GENERIC_READ,
+  HANDLE held = CreateFileW(Widen(dir_ + "演奏.mid").c_str(), GENERIC_READ,
                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                             nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);

@@ -14,18 +14,12 @@
 #include <string>
 
 #include "platform/shell_service.h"
+#include "platform/win32_util.h"
 
 namespace gakufu {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                    static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                      wide.data(), n);
-  return wide;
-}
+using win32::Widen;
 
 // Saves a shell shortcut at `path` that points to `target`.
 bool MakeShortcut(const std::wstring& path, const std::wstring& target) {
@@ -51,7 +45,7 @@ TEST(ShellServiceWin32Test, KnowsTheTwoSpecialFolders) {
     const std::string folder = shell->SpecialFolders(name);
     ASSERT_GE(folder.size(), 3u);
     EXPECT_NE(folder.back(), '\\');
-    const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
+    const DWORD attributes = GetFileAttributesW(Widen(folder).c_str());
     EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
   }
   EXPECT_EQ(shell->SpecialFolders("desktop"), "");
@@ -70,15 +64,15 @@ TEST(ShellServiceWin32Test, ReadsAShortcutOfTheRecentFolder) {
   const std::string other = recent + "\\試験" + pid + ".ini";
 
   for (const std::string& path : {target, other}) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
+    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
   }
-  ASSERT_TRUE(MakeShortcut(Wide(shortcut), Wide(target)));
+  ASSERT_TRUE(MakeShortcut(Widen(shortcut), Widen(target)));
   const auto shortcuts = shell->RecentShortcuts();
   for (const std::string& path : {shortcut, target, other})
-    DeleteFileW(Wide(path).c_str());
+    DeleteFileW(Widen(path).c_str());
 
   int found = 0;
   for (const RecentShortcut& s : shortcuts) {
