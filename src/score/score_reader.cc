@@ -86,15 +86,32 @@ char32_t Fold(char32_t c) {
   return c;
 }
 
-// Folds one character and appends what is kept.
-void FoldCharacter(char32_t c, bool* in_comment, std::u32string* out) {
-  c = Fold(c);
-  if (c == kDropped) return;
-  if (c == U'(') *in_comment = true;
-  if (c == U')') *in_comment = false;
-  if (*in_comment) return;
-  if (c == U'D' || c == U'E') out->push_back(U'~');
-  out->push_back(c);
+// Folds every character of `line` onto the end of *out, keeping the
+// comment state across calls.
+void FoldLine(std::u32string_view line, bool* in_comment, std::u32string* out) {
+  // No character folds into more than two ("D" becomes "~D"): room is made
+  // for a block at a time and filled through a pointer, then trimmed to
+  // what was written. Blocks keep the spare room small on a huge line.
+  constexpr std::size_t kBlock = 1 << 16;
+  bool comment = *in_comment;
+  for (std::size_t done = 0; done < line.size(); done += kBlock) {
+    const std::u32string_view block = line.substr(done, kBlock);
+    const std::size_t start = out->size();
+    out->resize(start + 2 * block.size());
+    char32_t* const first = out->data() + start;
+    char32_t* next = first;
+    for (char32_t c : block) {
+      c = Fold(c);
+      if (c == kDropped) continue;
+      if (c == U'(') comment = true;
+      if (c == U')') comment = false;
+      if (comment) continue;
+      if (c == U'D' || c == U'E') *next++ = U'~';
+      *next++ = c;
+    }
+    out->resize(start + static_cast<std::size_t>(next - first));
+  }
+  *in_comment = comment;
 }
 
 bool StartsWith(std::u32string_view text, std::u32string_view prefix) {
@@ -113,7 +130,7 @@ void ScoreReader::ReadLine(std::u32string_view line) {
   // stay, and this saves copying each of them once more.
   std::u32string& part = (*parts_)[current_part_];
   const std::size_t start = part.size();
-  for (char32_t c : line) FoldCharacter(c, &in_comment_, &part);
+  FoldLine(line, &in_comment_, &part);
   const std::u32string_view folded = std::u32string_view(part).substr(start);
   if (StartsWith(folded, kSkipStart)) in_skip_region_ = true;
   if (StartsWith(folded, kSkipEnd)) {
@@ -144,7 +161,7 @@ int ReadScore(TextReader& reader, PartTable& parts) {
 std::u32string FoldText(std::u32string_view text) {
   std::u32string out;
   bool in_comment = false;
-  for (char32_t c : text) FoldCharacter(c, &in_comment, &out);
+  FoldLine(text, &in_comment, &out);
   return out;
 }
 
