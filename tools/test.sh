@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=default
 [ "${1:-}" = "--sanitize" ] && preset=sanitize
-tools/need-packages.sh cmake ninja-build g++ libgtest-dev python3-mido
+tools/need-packages.sh cmake ninja-build g++ libgtest-dev python3-mido \
+  fluidsynth timgm6mb-soundfont
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
