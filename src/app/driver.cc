@@ -36,8 +36,8 @@ std::string OutputPathFor(const std::string& score_path) {
 
 int RunConversion(const RunContext& context, Services& services,
                   std::ostream& err) {
-  bool play = true;
-  bool rewrite = true;
+  bool play_switch = true;
+  bool rewrite_switch = true;
   std::string score_path;
 
   if (!context.argument_text.empty()) {
@@ -47,9 +47,9 @@ int RunConversion(const RunContext& context, Services& services,
     // Only the first character can be a switch, so at most one is honoured.
     if (!path.empty()) {
       switch (path.front()) {
-        case '!': play = false; path.erase(0, 1); break;
-        case '#': rewrite = false; path.erase(0, 1); break;
-        case '-': play = false; rewrite = false; path.erase(0, 1); break;
+        case '!': play_switch = false; path.erase(0, 1); break;
+        case '#': rewrite_switch = false; path.erase(0, 1); break;
+        case '-': play_switch = false; rewrite_switch = false; path.erase(0, 1); break;
         default: break;
       }
     }
@@ -78,7 +78,7 @@ int RunConversion(const RunContext& context, Services& services,
   reader.reset();
 
   const std::string output_path = OutputPathFor(score_path);
-  ConversionResult result = ConvertParts(std::move(parts), rewrite);
+  ConversionResult result = ConvertParts(std::move(parts), rewrite_switch);
   for (const std::string& notice : result.notices) err << notice << "\n";
 
   // The whole file is assembled first and then put in place of any older
@@ -90,7 +90,7 @@ int RunConversion(const RunContext& context, Services& services,
                                      status.ToString() +
                                      "）。前のファイルはそのまま残っています。");
   }
-  if (result.track_count == 0 || !play) return 0;
+  if (result.track_count == 0 || !play_switch) return 0;
 
   status = services.shell->Run(output_path);
   if (!status.ok()) {

@@ -3,7 +3,7 @@
 
 namespace gakufu {
 
-void PendingNoteOffQueue::Insert(double ticks, std::uint8_t key) {
+void PendingNoteOffQueue::InsertPendingNoteOff(double ticks, std::uint8_t key) {
   auto it = groups_.begin();
   // Moving on only while strictly later puts a new entry in front of those
   // due at the same moment. Once ticks is above a group's time, what is
@@ -21,7 +21,7 @@ void PendingNoteOffQueue::Insert(double ticks, std::uint8_t key) {
   groups_.insert(it, Group{ticks, std::string(1, static_cast<char>(key))});
 }
 
-double PendingNoteOffQueue::Drain(double span, int channel, SmfWriter& writer) {
+double PendingNoteOffQueue::DrainPendingNoteOffs(double span, int channel, SmfWriter& writer) {
   while (!groups_.empty() && span >= groups_.front().ticks) {
     Group& due = groups_.front();
     span -= due.ticks;

@@ -23,12 +23,12 @@ class PendingNoteOffQueue {
   void Clear() { groups_.clear(); }
 
   // A note-off `ticks` (at least 0) after the current end of the time line.
-  void Insert(double ticks, std::uint8_t key);
+  void InsertPendingNoteOff(double ticks, std::uint8_t key);
 
   // Writes the note-offs that fall due within `span` ticks, each after its
   // delta-time, on `channel` (1 to 16), and returns what is left of the span
   // after the last of them.
-  double Drain(double span, int channel, SmfWriter& writer);
+  double DrainPendingNoteOffs(double span, int channel, SmfWriter& writer);
 
  private:
   // Entries that fall due at one moment: in a flat list, the first would

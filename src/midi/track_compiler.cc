@@ -56,6 +56,15 @@ int WholeBelow(double n, double lo, double hi) {
   return static_cast<int>(whole);
 }
 
+// Semitones above "C" of a note letter, raised or lowered by a "#" or "!"
+// right after it; only that one character is looked at.
+int NoteOffset(char32_t letter, char32_t next, const ScaleTable& scale_table) {
+  int offset = scale_table[letter - U'A'];
+  if (next == U'#') offset += 1;
+  if (next == U'!') offset -= 1;
+  return offset;
+}
+
 class PartCompiler {
  public:
   PartCompiler(std::u32string_view text, int slot, BankMode& bank_mode,
@@ -97,11 +106,7 @@ class PartCompiler {
 
   void StartNote(char32_t c) {
     if (!IsNoteLetter(c)) return;
-    int offset = scale_table_[c - U'A'];
-    const char32_t accidental = At(pos_ + 1);
-    if (accidental == U'#') offset += 1;
-    if (accidental == U'!') offset -= 1;
-    pitch_ = base_pitch_ + offset;
+    pitch_ = base_pitch_ + NoteOffset(c, At(pos_ + 1), scale_table_);
     note_length_ = gate_base_length_ = default_length_;
     length_given_ = false;
     full_length_ = false;
@@ -169,14 +174,14 @@ class PartCompiler {
     if (chord_next_) {
       chord_next_ = false;
       writer_.AppendDeltaTime(0);
-      queue_.Insert(sound, key);
+      queue_.InsertPendingNoteOff(sound, key);
     } else {
-      if (!queue_.empty()) sound = queue_.Drain(sound, channel_, writer_);
+      if (!queue_.empty()) sound = queue_.DrainPendingNoteOffs(sound, channel_, writer_);
       writer_.AppendDeltaTime(sound);
       AppendStatus(0x80);
       writer_.AppendEventByte(key);
       writer_.AppendEventByte(0x7F);
-      if (!queue_.empty()) release = queue_.Drain(release, channel_, writer_);
+      if (!queue_.empty()) release = queue_.DrainPendingNoteOffs(release, channel_, writer_);
       writer_.AppendDeltaTime(release);
     }
   }
@@ -200,10 +205,10 @@ class PartCompiler {
         if (WordAt(at, U"りずむ")) rhythm_switch_ = true;
         break;
       case U'上':
-        if (!(base_pitch_ > 104)) base_pitch_ += 12;
+        OctaveUp();
         break;
       case U'下':
-        if (!(base_pitch_ < 24)) base_pitch_ -= 12;
+        OctaveDown();
         break;
       case U'お':
         if (At(at + 1) == U'く') SetOctaveNumber(at);
@@ -217,11 +222,9 @@ class PartCompiler {
       case U'音':
         if (WordAt(at, U"音量")) EmitVolume(NumberAt(at + 2, 4));
         break;
-      case U'幅': {
-        const int index = WholeBelow(NumberAt(at + 1, 2), 0, 8);
-        if (index >= 0) gate_index_ = index;
+      case U'幅':
+        SetGateIndex(NumberAt(at + 1, 2));
         break;
-      }
       case U'ば':
         if (WordAt(at, U"ばんく")) EmitBankSelect(at);
         break;
@@ -269,6 +272,20 @@ class PartCompiler {
       default:
         break;
     }
+  }
+
+  // The octave stops at the ends of the key range: 108 and 12 for "C".
+  void OctaveUp() {
+    if (!(base_pitch_ > 104)) base_pitch_ += 12;
+  }
+  void OctaveDown() {
+    if (!(base_pitch_ < 24)) base_pitch_ -= 12;
+  }
+
+  // "幅" without a number reads 0: the shortest gate.
+  void SetGateIndex(double n) {
+    const int index = WholeBelow(n, 0, 8);
+    if (index >= 0) gate_index_ = index;
   }
 
   void SetOctaveNumber(std::size_t at) {

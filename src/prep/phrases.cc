@@ -53,7 +53,7 @@ class PhraseScanner {
 
  private:
   // Runs one recorder step; returns the phrase to insert, or kIdle.
-  int Step(char32_t c);
+  int PhraseStep(char32_t c);
   void HeaderStep(char32_t c);
   void Record(int phrase, char32_t c);
   const std::u32string& Source(const PendingText& pending) const {
@@ -90,7 +90,7 @@ void PhraseScanner::Record(int phrase, char32_t c) {
   if (phrases_[phrase].size() < max_length_) phrases_[phrase].push_back(c);
 }
 
-int PhraseScanner::Step(char32_t c) {
+int PhraseScanner::PhraseStep(char32_t c) {
   if (state_ == kIdle || state_ == kReadingHeader) {
     HeaderStep(c);
     return kIdle;
@@ -139,7 +139,7 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
     out.push_back(c);
     if (c == U'S' && slot != 0) result.start_slot = slot;
     if (state_ == kIdle && c != U'*') continue;
-    const int recalled = Step(c);
+    const int recalled = PhraseStep(c);
     if (recalled == kIdle) continue;
 
     // A recall can re-record what it inserts and so grow the part without
