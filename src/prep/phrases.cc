@@ -108,6 +108,14 @@ int PhraseScanner::PhraseStep(char32_t c) {
 void PhraseScanner::ScanPart(std::u32string& text, int slot,
                              PhraseScanResult& result) {
   state_ = kIdle;
+  // Without a "*" nothing is recorded or recalled: only the marker matters,
+  // and the part keeps its text, with no copy of it made.
+  if (text.find(U'*') == std::u32string::npos) {
+    if (slot != 0 && text.find(U'S') != std::u32string::npos)
+      result.start_slot = slot;
+    text.append(kPartTail);
+    return;
+  }
   own_text_ = std::move(text);
   own_text_.append(kPartTail.substr(0, kScannedTailLength));
   // The length the part's text has reached, tail included: the limit is
