@@ -11,16 +11,10 @@
 #include "platform/text_reader.h"
 #include "score/score_reader.h"
 #include "support/smf_check.h"
+#include "support/test_text.h"
 
 namespace gakufu {
 namespace {
-
-std::u32string Repeat(std::u32string_view text, std::size_t count) {
-  std::u32string out;
-  out.reserve(text.size() * count);
-  for (std::size_t i = 0; i < count; ++i) out += text;
-  return out;
-}
 
 ConversionResult Convert(std::u32string score, bool rewrite = true,
                          std::size_t max_part_length = kMaxPartLength) {

@@ -11,20 +11,13 @@
 #include "platform/text_decoding.h"
 #include "score/rewrite_names.h"
 #include "score/score_reader.h"
+#include "support/test_text.h"
 
 namespace gakufu {
 namespace {
 
 constexpr std::u32string_view kBars = U"||||||||||";
 constexpr std::u32string_view kWord = U"りずむ";
-
-std::string U8(std::u32string_view text) { return EncodeUtf8(text); }
-
-std::u32string Repeat(std::u32string_view text, int times) {
-  std::u32string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
 
 // The stage as described step by step: every rhythm word the scan meets
 // converts the part's whole current text again through slot 10, and the
@@ -77,11 +70,11 @@ TEST(RhythmPartTest, ConvertsTheDrumNamesOfPartTen) {
       {U"ろこたりずむ", U"~Eたりずむ"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(U8(c.written));
+    SCOPED_TRACE(Utf8(c.written));
     PartTable parts;
     parts[kRhythmSlot] = FoldText(c.written);
     PrepareRhythmParts(parts);
-    EXPECT_EQ(U8(parts[kRhythmSlot]), U8(std::u32string(c.expected) +
+    EXPECT_EQ(Utf8(parts[kRhythmSlot]), Utf8(std::u32string(c.expected) +
                                          std::u32string(kBars)));
   }
 }
@@ -108,7 +101,7 @@ TEST(RhythmPartTest, EveryDrumNameSoundsItsKey) {
   static_assert(std::size(cases) == 47);
   static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A to G
   for (const Case& c : cases) {
-    SCOPED_TRACE(U8(c.written));
+    SCOPED_TRACE(Utf8(c.written));
     PartTable parts;
     parts[kRhythmSlot] = FoldText(c.written);
     ConvertDrumNames(parts);
@@ -123,14 +116,14 @@ TEST(RhythmPartTest, EveryDrumNameSoundsItsKey) {
     }
     if (text.starts_with(U"~")) text.remove_prefix(1);
     ASSERT_FALSE(text.empty());
-    ASSERT_TRUE(text[0] >= U'A' && text[0] <= U'G') << U8(text);
+    ASSERT_TRUE(text[0] >= U'A' && text[0] <= U'G') << Utf8(text);
     int key = 12 * octave + kSemitone[text[0] - U'A'];
     text.remove_prefix(1);
     if (text == U"#") {
       ++key;
       text.remove_prefix(1);
     }
-    EXPECT_TRUE(text.empty()) << U8(text);
+    EXPECT_TRUE(text.empty()) << Utf8(text);
     EXPECT_EQ(key, c.key);
   }
 }
@@ -141,9 +134,9 @@ TEST(RhythmPartTest, RhythmWordMakesAnotherPartARhythmPart) {
   parts[1] = FoldText(U"ばす4");
   parts[3] = FoldText(U"りずむばす4さいど4");
   PrepareRhythmParts(parts);
-  EXPECT_EQ(U8(parts[0]), U8(U"おく3~D1りずむ||||||||||"));
-  EXPECT_EQ(U8(parts[1]), U8(U"ばす4||||||||||"));
-  EXPECT_EQ(U8(parts[3]), U8(U"りずむおく3C4C#4||||||||||"));
+  EXPECT_EQ(Utf8(parts[0]), Utf8(U"おく3~D1りずむ||||||||||"));
+  EXPECT_EQ(Utf8(parts[1]), Utf8(U"ばす4||||||||||"));
+  EXPECT_EQ(Utf8(parts[3]), Utf8(U"りずむおく3C4C#4||||||||||"));
   // Slot 10 only lent itself as the work slot.
   EXPECT_TRUE(parts[kRhythmSlot].empty());
   for (int slot : {2, 4, 9, 11, 16}) EXPECT_TRUE(parts[slot].empty());
@@ -152,7 +145,7 @@ TEST(RhythmPartTest, RhythmWordMakesAnotherPartARhythmPart) {
   parts[3] = FoldText(U"りずむ");
   parts[kRhythmSlot] = FoldText(U"ばす");
   PrepareRhythmParts(parts);
-  EXPECT_EQ(U8(parts[kRhythmSlot]), U8(U"おく3C||||||||||"));
+  EXPECT_EQ(Utf8(parts[kRhythmSlot]), Utf8(U"おく3C||||||||||"));
 }
 
 TEST(RhythmPartTest, EachRhythmWordMetConvertsThePartAgain) {
@@ -190,8 +183,8 @@ TEST(RhythmPartTest, EachRhythmWordMetConvertsThePartAgain) {
     PartTable literal = parts;
     PrepareRhythmParts(parts);
     PrepareLiterally(literal);
-    EXPECT_EQ(U8(parts[5]), U8(c.expected + std::u32string(kBars)));
-    EXPECT_EQ(U8(literal[5]), U8(parts[5]));
+    EXPECT_EQ(Utf8(parts[5]), Utf8(c.expected + std::u32string(kBars)));
+    EXPECT_EQ(Utf8(literal[5]), Utf8(parts[5]));
   }
 }
 
@@ -220,8 +213,8 @@ TEST(RhythmPartTest, MatchesTheLiteralRuleOnRandomParts) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
       if (parts[slot] == literal[slot]) continue;
       ADD_FAILURE() << "round " << round << ", slot " << slot << ": "
-                    << U8(parts[slot]) << " instead of "
-                    << U8(literal[slot]);
+                    << Utf8(parts[slot]) << " instead of "
+                    << Utf8(literal[slot]);
       return;
     }
   }
@@ -248,8 +241,8 @@ TEST(RhythmPartTest, CowbellSurvivesOnlyWithoutNameRewriting) {
   RewriteNames(parts);
   PrepareRhythmParts(parts);
   PrepareRhythmParts(plain);
-  EXPECT_EQ(U8(parts[kRhythmSlot]), U8(U"か楽器144||||||||||"));
-  EXPECT_EQ(U8(plain[kRhythmSlot]), U8(U"おく4G#4||||||||||"));
+  EXPECT_EQ(Utf8(parts[kRhythmSlot]), Utf8(U"か楽器144||||||||||"));
+  EXPECT_EQ(Utf8(plain[kRhythmSlot]), Utf8(U"おく4G#4||||||||||"));
 }
 
 }  // namespace

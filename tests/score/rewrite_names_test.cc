@@ -11,11 +11,10 @@
 
 #include "platform/text_decoding.h"
 #include "score/score_reader.h"
+#include "support/test_text.h"
 
 namespace gakufu {
 namespace {
-
-std::string U8(std::u32string_view text) { return EncodeUtf8(text); }
 
 // Rewrites one part text as slot 1.
 std::u32string Rewrite(std::u32string_view folded) {
@@ -67,8 +66,8 @@ TEST(RewriteNamesTest, ReplacesTheLongestNameAtEachPosition) {
       {U"Ｅ!ｍ7Ａ!", U"G!0B!0上D!0下E!~E!0上C0下A!"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(U8(c.written));
-    EXPECT_EQ(U8(Rewrite(FoldText(c.written))), U8(c.expected));
+    SCOPED_TRACE(Utf8(c.written));
+    EXPECT_EQ(Utf8(Rewrite(FoldText(c.written))), Utf8(c.expected));
   }
 }
 
@@ -122,8 +121,8 @@ TEST(RewriteNamesTest, EveryInstrumentNameSelectsItsProgram) {
     const std::string program = "楽器" + std::to_string(c.program);
     for (const std::u32string& written :
          {std::u32string(c.written), ToKatakana(c.written)}) {
-      SCOPED_TRACE(U8(written));
-      EXPECT_EQ(U8(Rewrite(FoldText(written))), program);
+      SCOPED_TRACE(Utf8(written));
+      EXPECT_EQ(Utf8(Rewrite(FoldText(written))), program);
     }
   }
 }
@@ -157,7 +156,7 @@ ChordGroup ParseGroup(std::u32string_view text) {
       }
       group.pitches.push_back(pitch + octave);
     } else {
-      EXPECT_EQ(c, U'~') << "unexpected character in " << U8(text);
+      EXPECT_EQ(c, U'~') << "unexpected character in " << Utf8(text);
     }
   }
   group.octave_at_end = octave;
@@ -188,7 +187,7 @@ TEST(RewriteNamesTest, ChordSymbolsSoundTheirTonesWithTheRootLast) {
     for (const Kind& kind : kinds) {
       const std::u32string written =
           std::u32string(root.written) + std::u32string(kind.written) + U"4";
-      SCOPED_TRACE(U8(written));
+      SCOPED_TRACE(Utf8(written));
       const std::u32string group = Rewrite(FoldText(written));
       ASSERT_TRUE(group.ends_with(U"4"));
       const ChordGroup parsed =
@@ -269,10 +268,10 @@ TEST(RewriteNamesTest, RewritesPartsOneToSixteenOnly) {
   parts[10] = FoldText(U"かべる");
   parts[16] = U"Ｃ4";
   EXPECT_TRUE(RewriteNames(parts).empty());
-  EXPECT_EQ(U8(parts[0]), U8(U"ぴ上の仮Ｃ"));
-  EXPECT_EQ(U8(parts[1]), U8(U"楽器0"));
-  EXPECT_EQ(U8(parts[10]), U8(U"か楽器14"));
-  EXPECT_EQ(U8(parts[16]), U8(U"E0G0C4"));
+  EXPECT_EQ(Utf8(parts[0]), Utf8(U"ぴ上の仮Ｃ"));
+  EXPECT_EQ(Utf8(parts[1]), Utf8(U"楽器0"));
+  EXPECT_EQ(Utf8(parts[10]), Utf8(U"か楽器14"));
+  EXPECT_EQ(Utf8(parts[16]), Utf8(U"E0G0C4"));
   for (int slot : {2, 9, 11, 15}) EXPECT_TRUE(parts[slot].empty());
 }
 
@@ -303,8 +302,8 @@ TEST(RewriteNamesTest, StopsRewritingAPartThatWouldOutgrowTheLimit) {
     parts[4] = c.text;
     parts[7] = U"ぴ上の";
     const std::vector<int> cut = RewriteNames(parts, c.limit);
-    EXPECT_EQ(U8(parts[4]), U8(c.expected));
-    EXPECT_EQ(U8(parts[7]), U8(U"楽器0"));
+    EXPECT_EQ(Utf8(parts[4]), Utf8(c.expected));
+    EXPECT_EQ(Utf8(parts[7]), Utf8(U"楽器0"));
     EXPECT_EQ(cut, c.cut ? std::vector<int>{4} : std::vector<int>{});
   }
 }

@@ -2,6 +2,7 @@
 #ifndef GAKUFU_TESTS_SUPPORT_TEST_TEXT_H_
 #define GAKUFU_TESTS_SUPPORT_TEST_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,14 @@ namespace gakufu {
 
 // A core text as UTF-8, so that failures print readable Japanese.
 inline std::string Utf8(std::u32string_view text) { return EncodeUtf8(text); }
+
+// `text` written `count` times in a row.
+inline std::u32string Repeat(std::u32string_view text, std::size_t count) {
+  std::u32string out;
+  out.reserve(text.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
 
 // Bytes as upper-case hexadecimal pairs separated by blanks: "4D 54".
 inline std::string Hex(std::string_view bytes) {
