@@ -35,6 +35,12 @@ ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
         " はフレーズの呼び出しで長くなりすぎたため、そこから先の呼び出しを省きました。");
   }
   if (phrases.start_slot != 0) StartFromMarker(parts, phrases.start_slot);
+  // A note of a few characters makes about ten bytes: room for that much
+  // saves growing the output step by step, with a copy at every step.
+  // Room that stays unused is never touched, so it costs no memory.
+  std::size_t characters = 0;
+  for (const std::u32string& part : parts) characters += part.size();
+  result.midi.reserve(result.midi.size() + 4 * characters);
   CompileParts(parts, writer);
   return result;
 }

@@ -4,8 +4,8 @@
 #define GAKUFU_MIDI_NOTE_OFF_QUEUE_H_
 
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "midi/smf_writer.h"
 
@@ -40,7 +40,10 @@ class PendingNoteOffQueue {
     // holds a chord's keys without a heap allocation for every group.
     std::string keys;
   };
-  std::deque<Group> groups_;
+  // Latest due first: the group due next is at the back, where draining
+  // takes it off, and a chord's groups, which a note drains soon after, are
+  // entered near the back.
+  std::vector<Group> groups_;
 };
 
 }  // namespace gakufu

@@ -32,6 +32,15 @@ class SmfWriter {
   void AppendEventByte(int value) {
     Put(static_cast<char>(value < 0 ? 0 : value > 255 ? 255 : value));
   }
+  // A whole channel event of three bytes, in one step.
+  void AppendEvent(std::uint8_t status, std::uint8_t data1,
+                   std::uint8_t data2) {
+    EventByte* const room = Room(3);
+    room[0] = EventByte{status};
+    room[1] = EventByte{data1};
+    room[2] = EventByte{data2};
+    event_count_ += 3;
+  }
   // The same for a value with a fraction, made whole (half to even) first.
   void AppendEventByte(double value) {
     const double whole = MakeWhole(value);
@@ -51,7 +60,7 @@ class SmfWriter {
   }
   // Moves the events appended so far into the file's bytes.
   void FlushEventBuffer() {
-    out_->append(event_buffer_, event_count_);
+    out_->append(reinterpret_cast<const char*>(event_buffer_), event_count_);
     event_count_ = 0;
   }
   // Writes the closing bytes and patches the true 32-bit length into the
@@ -59,23 +68,34 @@ class SmfWriter {
   void EndTrackChunk(std::size_t length_field_position);
 
  private:
+  // A byte of the event buffer. Not a character type, so the compiler
+  // knows that storing one changes no other object: the callers' state
+  // stays in registers while events are written.
+  enum class EventByte : std::uint8_t {};
+
+  // Space for `n` more bytes in the event buffer.
+  EventByte* Room(std::size_t n) {
+    if (sizeof event_buffer_ - event_count_ < n) FlushEventBuffer();
+    return event_buffer_ + event_count_;
+  }
   void Put(char byte) {
-    if (event_count_ == sizeof event_buffer_) FlushEventBuffer();
-    event_buffer_[event_count_++] = byte;
+    *Room(1) = EventByte{static_cast<std::uint8_t>(byte)};
+    ++event_count_;
   }
   void AppendQuantity(std::uint32_t value) {
+    EventByte* const room = Room(4);
     if (value < 0x80) {
-      Put(static_cast<char>(value));
+      room[0] = EventByte{static_cast<std::uint8_t>(value)};
+      ++event_count_;
       return;
     }
-    char groups[4];
-    int n = 0;
-    do {
-      groups[n++] = static_cast<char>(value & 0x7F);
-      value >>= 7;
-    } while (value != 0);
-    while (n > 1) Put(static_cast<char>(groups[--n] | 0x80));
-    Put(groups[0]);
+    std::size_t n = 1;
+    while (value >> (7 * n) != 0) ++n;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t group = (value >> (7 * (n - 1 - i))) & 0x7F;
+      room[i] = EventByte{static_cast<std::uint8_t>(i + 1 < n ? group | 0x80 : group)};
+    }
+    event_count_ += n;
   }
   void AppendLongDeltaTime(double whole);
 
@@ -83,7 +103,7 @@ class SmfWriter {
   std::size_t track_start_ = 0;  // where the open track's events begin
   // Events gather here and reach the file's bytes in blocks: appending a
   // block costs about what appending one byte does.
-  char event_buffer_[512];
+  EventByte event_buffer_[512];
   std::size_t event_count_ = 0;
 };
 

@@ -23,6 +23,14 @@ constexpr ScaleTable kFlatScaleTable = {8, 10, 0, 2, 3, 5, 7, 127};
 
 // Percent of a note's length that sounds, by gate index.
 constexpr std::array<double, 8> kGateTable = {2, 10, 20, 35, 55, 75, 92, 100};
+// The part of a note's length that does not sound, by gate index: worked
+// out here once, with the same operations a note would do.
+constexpr std::array<double, 8> kReleaseTable = [] {
+  std::array<double, 8> table{};
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = (100 - kGateTable[i]) / 100;
+  return table;
+}();
 constexpr std::array<int, 8> kVelocityTable = {0, 32, 52, 72, 0, 87, 107, 127};
 constexpr std::array<int, 8> kEffectLevelTable = {0,  10, 24,  44,
                                                   64, 87, 107, 127};
@@ -76,13 +84,15 @@ class PartCompiler {
     // The last seven characters, all bar marks of the part tail, are only
     // ever read as lookahead.
     while (pos_ + 8 < text_.size()) {
-      if (rhythm_switch_) channel_ = kRhythmSlot;
       const char32_t c = text_[pos_];
       if (note_open_) {
         // A trigger ends the note and is read again with no note open.
         if (NoteStep(c)) continue;
-      } else {
+      } else if (IsNoteLetter(c)) {
         StartNote(c);
+        if (default_length_armed_) CommandStep(c);
+      } else if (c >= 0x80 || default_length_armed_) {
+        // Every command word starts with a character beyond ASCII.
         CommandStep(c);
       }
       ++pos_;
@@ -103,9 +113,12 @@ class PartCompiler {
     return LeadingNumber(text_.substr(i, width));
   }
   void AppendStatus(int kind) { writer_.AppendEventByte(kind + channel_ - 1); }
+  // The channel is a part's slot, 1 to 16.
+  std::uint8_t Status(int kind) const {
+    return static_cast<std::uint8_t>(kind + channel_ - 1);
+  }
 
   void StartNote(char32_t c) {
-    if (!IsNoteLetter(c)) return;
     pitch_ = base_pitch_ + NoteOffset(c, At(pos_ + 1), scale_table_);
     note_length_ = gate_base_length_ = default_length_;
     length_given_ = false;
@@ -148,9 +161,7 @@ class PartCompiler {
       key = static_cast<std::uint8_t>(MakeWhole(pitch_));
       velocity = velocity_;
     }
-    AppendStatus(0x90);
-    writer_.AppendEventByte(key);
-    writer_.AppendEventByte(velocity);
+    writer_.AppendEvent(Status(0x90), key, static_cast<std::uint8_t>(velocity));
 
     if (gap_ticks_ > 0 && !chord_next_ && note_length_ > gap_ticks_ + 20) {
       note_length_ -= gap_ticks_;
@@ -158,8 +169,7 @@ class PartCompiler {
     }
     double release = 0;
     if (!full_length_) {
-      release = MakeWhole(gate_base_length_ *
-                          ((100 - kGateTable[gate_index_]) / 100));
+      release = MakeWhole(gate_base_length_ * kReleaseTable[gate_index_]);
     }
     double sound = note_length_ - release;
     // Gap compensation can leave a short note less than its release, which
@@ -178,9 +188,7 @@ class PartCompiler {
     } else {
       if (!queue_.empty()) sound = queue_.DrainPendingNoteOffs(sound, channel_, writer_);
       writer_.AppendDeltaTime(sound);
-      AppendStatus(0x80);
-      writer_.AppendEventByte(key);
-      writer_.AppendEventByte(0x7F);
+      writer_.AppendEvent(Status(0x80), key, 0x7F);
       if (!queue_.empty()) release = queue_.DrainPendingNoteOffs(release, channel_, writer_);
       writer_.AppendDeltaTime(release);
     }
@@ -202,7 +210,9 @@ class PartCompiler {
         default_length_armed_ = true;
         break;
       case U'り':
-        if (WordAt(at, U"りずむ")) rhythm_switch_ = true;
+        // Takes effect from the next character on: nothing after this
+        // case writes an event for this one.
+        if (WordAt(at, U"りずむ")) channel_ = kRhythmSlot;
         break;
       case U'上':
         OctaveUp();
@@ -391,7 +401,6 @@ class PartCompiler {
   int velocity_ = kInitialVelocity;
   int gate_index_ = kInitialGateIndex;
   double gap_ticks_ = 0;
-  bool rhythm_switch_ = false;
   bool default_length_armed_ = false;
 
   // The open note.

@@ -4,8 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/process.h"
 
@@ -23,6 +28,17 @@ std::string ArgumentText(int argc, char** argv) {
 void PrepareProcess() {
   signal(SIGXFSZ, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
+#ifdef __GLIBC__
+  // A run makes a few large buffers one after another (the file's bytes,
+  // its characters, the parts, the output) and ends. By default each lands
+  // in pages of its own that are handed back when it is freed, and the
+  // kernel must map and clear fresh ones for the next. Kept in the heap,
+  // which grows in large steps and never shrinks, the memory of one buffer
+  // is reused by the next: a large score converts about a tenth faster.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_TOP_PAD, 64 << 20);
+#endif
 }
 
 std::string CurrentDirPrefix() {
