@@ -1,8 +1,10 @@
 // Choosing a score's encoding, and the UTF-8 and UTF-16 decoders.
 #include "platform/text_decoding.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace gakufu {
 namespace {
@@ -42,57 +44,80 @@ std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i,
   return length;
 }
 
+// Eight bytes as one number, the first in the low byte, whatever the
+// machine's byte order (compilers make this a single load).
+std::uint64_t LoadEight(const unsigned char* p) {
+  std::uint64_t value = 0;
+  for (int k = 7; k >= 0; --k) value = value << 8 | p[k];
+  return value;
+}
+
 // Decodes valid UTF-8 throughout, in one pass, into *text; false at the
 // first byte that does not fit. Sets *multi_byte when any character took
-// more than one byte. Runs of ASCII go eight bytes at a time, and the
-// characters go out in blocks, so a large score costs little per byte.
+// more than one byte. A large score should cost little per byte: ASCII goes
+// up to eight bytes at a time, kana and kanji are decoded inline, and the
+// characters go out in blocks.
 bool DecodeValidUtf8(std::string_view bytes, std::u32string* text,
                      bool* multi_byte) {
-  constexpr std::size_t kBlock = 256;
-  char32_t block[kBlock + 8];
-  std::size_t used = 0;
-  *multi_byte = false;
+  // No sequence gives more characters than it has bytes, so a stretch of
+  // kStretch bytes fills at most a block; a turn of the loop may run up to
+  // seven bytes past the stretch.
+  constexpr std::size_t kStretch = 256;
+  char32_t block[kStretch + 8];
   text->reserve(bytes.size());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    if (used >= kBlock) {
-      text->append(block, used);
-      used = 0;
-    }
-    std::uint64_t eight;
-    if (i + 8 <= n &&
-        (std::memcpy(&eight, bytes.data() + i, 8),
-         (eight & 0x8080808080808080ULL) == 0)) {
-      for (std::size_t k = 0; k < 8; ++k)
-        block[used + k] = static_cast<std::uint8_t>(bytes[i + k]);
-      used += 8;
-      i += 8;
-      continue;
-    }
-    // Kana and kanji take three bytes: the common case, decoded inline.
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    if ((lead & 0xF0) == 0xE0 && i + 2 < n) {
-      const auto b1 = static_cast<std::uint8_t>(bytes[i + 1]);
-      const auto b2 = static_cast<std::uint8_t>(bytes[i + 2]);
-      const char32_t c = static_cast<char32_t>((lead & 0x0F) << 12 |
-                                               (b1 & 0x3F) << 6 | (b2 & 0x3F));
-      if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && c >= 0x800 &&
-          (c < 0xD800 || c > 0xDFFF)) {
-        *multi_byte = true;
-        block[used++] = c;
-        i += 3;
+  const auto* const first = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = first + bytes.size();
+  const unsigned char* p = first;
+  // Up to the last eight bytes every read ahead stays inside the text.
+  while (end - p >= 8) {
+    const unsigned char* const stop =
+        p + std::min<std::ptrdiff_t>(kStretch, end - p - 7);
+    char32_t* out = block;
+    while (p < stop) {
+      const std::uint64_t eight = LoadEight(p);
+      if ((eight & 0x80) == 0) {
+        // The ASCII bytes up to the next multi-byte character, at most
+        // seven: the short runs between kana take one turn. (The top bit
+        // stands in for the eighth byte, so that the count is never taken
+        // of zero.)
+        const int ascii =
+            std::countr_zero((eight & 0x8080808080808080ULL) | 1ULL << 63) / 8;
+        for (int k = 0; k < ascii; ++k) out[k] = p[k];
+        out += ascii;
+        p += ascii;
         continue;
       }
+      // Kana and kanji take three bytes: a lead 1110xxxx and two 10xxxxxx.
+      if ((eight & 0xC0C0F0) == 0x8080E0) {
+        const char32_t c = static_cast<char32_t>((eight & 0x0F) << 12 |
+                                                 (eight >> 2 & 0xFC0) |
+                                                 (eight >> 16 & 0x3F));
+        // Not overlong, and no surrogate; kana and kanji pass the first.
+        if (c - 0x800 < 0xD800 - 0x800 || c >= 0xE000) {
+          *out++ = c;
+          p += 3;
+          continue;
+        }
+      }
+      char32_t c;
+      const std::size_t length =
+          Utf8SequenceAt(bytes, static_cast<std::size_t>(p - first), &c);
+      if (length == 0) return false;
+      *out++ = c;
+      p += length;
     }
-    char32_t c;
-    const std::size_t length = Utf8SequenceAt(bytes, i, &c);
-    if (length == 0) return false;
-    *multi_byte |= length > 1;
-    block[used++] = c;
-    i += length;
+    text->append(block, static_cast<std::size_t>(out - block));
   }
-  text->append(block, used);
+  while (p < end) {
+    char32_t c;
+    const std::size_t length =
+        Utf8SequenceAt(bytes, static_cast<std::size_t>(p - first), &c);
+    if (length == 0) return false;
+    text->push_back(c);
+    p += length;
+  }
+  // Only a multi-byte character leaves fewer characters than bytes.
+  *multi_byte = text->size() < bytes.size();
   return true;
 }
 

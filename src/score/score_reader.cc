@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "score/leading_number.h"
 
@@ -59,36 +60,82 @@ constexpr char32_t FoldRules(char32_t c) {
   return c;
 }
 
-// The rules only touch characters of three blocks and two single ones;
-// the blocks are folded once, at compile time, into tables.
-template <char32_t kFirst, std::size_t kSize>
-struct FoldBlock {
-  static constexpr std::array<char32_t, kSize> Make() {
-    std::array<char32_t, kSize> table{};
-    for (std::size_t i = 0; i < kSize; ++i)
-      table[i] = FoldRules(kFirst + static_cast<char32_t>(i));
+// The rules are folded once, at compile time, into a table for every
+// character below U+10000, the rest fold to themselves. The table is kept
+// small by pages of 256 characters: each entry holds what the fold adds to
+// the character (modulo 2^32), so the many pages the rules leave alone all
+// share one page of zeros. Folds that take more than a store (dropped
+// characters, the comment marks, "D" and "E") are marked in their entry.
+constexpr char32_t kMarked = 0x80000000;
+constexpr char32_t kTableEnd = 0x10000;
+constexpr std::size_t kPageSize = 256;
+constexpr std::size_t kPageCount = kTableEnd / kPageSize;
+
+constexpr char32_t TableEntry(char32_t c) {
+  const char32_t folded = FoldRules(c);
+  switch (folded) {
+    case U'(': case U')': case U'D': case U'E': return folded | kMarked;
+    default: return folded;  // kDropped has the mark already
+  }
+}
+
+constexpr bool FoldsToItself(std::size_t page) {
+  for (std::size_t k = 0; k < kPageSize; ++k) {
+    const auto c = static_cast<char32_t>(page * kPageSize + k);
+    if (TableEntry(c) != c) return false;
+  }
+  return true;
+}
+
+constexpr std::size_t CountChangedPages() {
+  std::size_t count = 0;
+  for (std::size_t page = 0; page < kPageCount; ++page)
+    count += FoldsToItself(page) ? 0 : 1;
+  return count;
+}
+
+struct FoldTable {
+  // Page 0 is the shared page of zeros.
+  std::array<std::array<char32_t, kPageSize>, CountChangedPages() + 1> pages;
+  std::array<std::uint8_t, kPageCount> page_of;
+
+  static constexpr FoldTable Make() {
+    FoldTable table{};
+    std::uint8_t used = 1;
+    for (std::size_t page = 0; page < kPageCount; ++page) {
+      if (FoldsToItself(page)) continue;
+      table.page_of[page] = used;
+      for (std::size_t k = 0; k < kPageSize; ++k) {
+        const auto c = static_cast<char32_t>(page * kPageSize + k);
+        table.pages[used][k] = TableEntry(c) - c;
+      }
+      ++used;
+    }
     return table;
   }
-  static constexpr std::array<char32_t, kSize> kTable = Make();
-  static bool Contains(char32_t c) { return c - kFirst < kSize; }
-  static char32_t Fold(char32_t c) { return kTable[c - kFirst]; }
 };
-using AsciiBlock = FoldBlock<0, 0x80>;
-using KanaBlock = FoldBlock<0x3000, 0x100>;      // blanks, brackets, kana
-using FullWidthBlock = FoldBlock<0xFF00, 0x60>;  // full-width forms
+constexpr FoldTable kFoldTable = FoldTable::Make();
 
-char32_t Fold(char32_t c) {
-  if (AsciiBlock::Contains(c)) return AsciiBlock::Fold(c);
-  if (KanaBlock::Contains(c)) return KanaBlock::Fold(c);
-  if (FullWidthBlock::Contains(c)) return FullWidthBlock::Fold(c);
-  if (c == U'♭') return U'!';
-  if (c == U'休') return U'H';
-  return c;
+// The page of every character below kTableEnd, as a pointer: one load
+// fewer per character than going through the page number.
+constexpr std::array<const char32_t*, kPageCount> MakePagePointers() {
+  std::array<const char32_t*, kPageCount> pointers{};
+  for (std::size_t page = 0; page < kPageCount; ++page)
+    pointers[page] = kFoldTable.pages[kFoldTable.page_of[page]].data();
+  return pointers;
+}
+constexpr std::array<const char32_t*, kPageCount> kPagePointers =
+    MakePagePointers();
+
+// The entry of a character below kTableEnd.
+char32_t Entry(char32_t c) {
+  return c + kPagePointers[c / kPageSize][c % kPageSize];
 }
 
 // Folds every character of `line` onto the end of *out, keeping the
 // comment state across calls.
 void FoldLine(std::u32string_view line, bool* in_comment, std::u32string* out) {
+  constexpr char32_t kClose = U')' | kMarked;
   // No character folds into more than two ("D" becomes "~D"): room is made
   // for a block at a time and filled through a pointer, then trimmed to
   // what was written. Blocks keep the spare room small on a huge line.
@@ -100,14 +147,41 @@ void FoldLine(std::u32string_view line, bool* in_comment, std::u32string* out) {
     out->resize(start + 2 * block.size());
     char32_t* const first = out->data() + start;
     char32_t* next = first;
-    for (char32_t c : block) {
-      c = Fold(c);
-      if (c == kDropped) continue;
-      if (c == U'(') comment = true;
-      if (c == U')') comment = false;
-      if (comment) continue;
-      if (c == U'D' || c == U'E') *next++ = U'~';
-      *next++ = c;
+    const char32_t* in = block.data();
+    const char32_t* const end = in + block.size();
+    while (in != end) {
+      if (comment) {
+        // Only the closing mark counts, and is kept.
+        const char32_t c = *in++;
+        if (c < kTableEnd && Entry(c) == kClose) {
+          comment = false;
+          *next++ = U')';
+        }
+        continue;
+      }
+      // Outside a comment, up to the next opening mark.
+      while (in != end) {
+        const char32_t c = *in++;
+        if (c >= kTableEnd) {
+          // Folds to itself, so only the value kDropped is dropped.
+          if (c != kDropped) *next++ = c;
+          continue;
+        }
+        const char32_t entry = Entry(c);
+        // Most characters fold by a store.
+        if ((entry & kMarked) == 0) {
+          *next++ = entry;
+          continue;
+        }
+        if (entry == kDropped) continue;
+        const char32_t folded = entry & ~kMarked;
+        if (folded == U'(') {
+          comment = true;
+          break;
+        }
+        if (folded != U')') *next++ = U'~';  // before "D" and "E"
+        *next++ = folded;
+      }
     }
     out->resize(start + static_cast<std::size_t>(next - first));
   }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/text_reader.h"
 #include "support/test_text.h"
 
@@ -64,6 +67,70 @@ TEST(DecodeUtf8Test, EachBadByteBecomesOneReplacementCharacter) {
   }
 }
 
+// The score decoder reads UTF-8 through fast paths for ASCII runs and for
+// three-byte characters; the plain lenient decoder steps one sequence at a
+// time. Both must agree on every byte string: the score is UTF-8 exactly
+// when the plain decoder finds nothing to replace and some character took
+// more than one byte.
+std::u32string PlainScoreDecoding(std::string_view bytes) {
+  const std::u32string utf8 = DecodeUtf8(bytes);
+  const bool valid = EncodeUtf8(utf8) == bytes;
+  if (valid && utf8.size() < bytes.size()) return utf8;
+  return DecodeCp932(bytes);
+}
+
+TEST(DecodeScoreBytesTest, AgreesWithThePlainDecoderOnGeneratedBytes) {
+  // Pieces a score could hold, and pieces that break UTF-8 in every way the
+  // fast paths test for.
+  const std::vector<std::string> pieces = {
+      "\xE3\x81\xA9",                      // ど
+      "\xEF\xBC\x83",                      // ＃
+      "\xE0\xA0\x80", "\xED\x9F\xBF",     // U+0800, U+D7FF
+      "\xEE\x80\x80", "\xEF\xBF\xBF",     // U+E000, U+FFFF
+      "\xEF\xBF\xBD",                      // U+FFFD itself
+      "\xC3\xA9", "\xDF\xBF",              // two bytes
+      "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",  // U+10000, U+10FFFF
+      "\xE3\x81", "\xE3", "\xF0\x9F\x92",     // cut off
+      "\xC0\xAF", "\xE0\x80\xAF", "\xE0\x9F\xBF",  // overlong
+      "\xF0\x80\x80\xAF",
+      "\xED\xA0\x80", "\xED\xBF\xBF",     // surrogates
+      "\xF4\x90\x80\x80",                  // above U+10FFFF
+      "\x80", "\xBF", "\xF8", "\xFF",          // never a lead
+      "\xE3\x41\x81", "\xE3\x81\xC1",       // continuation missing
+      "\x82\xC7",                          // Shift-JIS ど
+  };
+  std::mt19937 random(12345);
+  const auto below = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const std::size_t piece_count = below(8);
+    for (std::size_t i = 0; i < piece_count; ++i) {
+      // ASCII runs of every length around the eight-byte stride.
+      bytes.append(below(18), static_cast<char>('0' + below(10)));
+      // Mostly valid pieces, so that many strings stay UTF-8.
+      bytes += pieces[below(4) == 0 ? below(pieces.size()) : below(11)];
+    }
+    bytes.append(below(18), 'a');
+    if (below(4) == 0 && !bytes.empty()) {  // one byte changed
+      bytes[below(bytes.size())] = static_cast<char>(below(256));
+    }
+    if (below(4) == 0) bytes.resize(below(bytes.size() + 1));  // cut short
+    // Marks choose the encoding before any of this.
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0 || bytes.rfind("\xFF\xFE", 0) == 0 ||
+        bytes.rfind("\xFE\xFF", 0) == 0)
+      continue;
+    const std::u32string expected = PlainScoreDecoding(bytes);
+    const std::u32string decoded = DecodeScoreBytes(bytes);
+    if (decoded != expected) {
+      ADD_FAILURE() << "bytes " << Hex(bytes) << "\n  decoded  " << Utf8(decoded)
+                    << "\n  expected " << Utf8(expected);
+      return;
+    }
+  }
+}
+
 TEST(StringTextReaderTest, SplitsLinesAtEveryKindOfLineEnd) {
   StringTextReader reader(U"a\r\nb\nc\rd\r\n\r\ne");
   std::vector<std::u32string> lines;
@@ -74,6 +141,25 @@ TEST(StringTextReaderTest, SplitsLinesAtEveryKindOfLineEnd) {
   StringTextReader trailing(U"a\n");
   EXPECT_EQ(trailing.ReadLine(), U"a");
   EXPECT_TRUE(trailing.AtEndOfStream());
+}
+
+TEST(StringTextReaderTest, FindsLineEndsAtEveryPositionInLongerLines) {
+  // The scan looks at four characters at a time, and treats every
+  // character up to CR as a possible line end.
+  const std::u32string_view ends[] = {U"\n", U"\r", U"\r\n"};
+  for (std::size_t length = 0; length < 10; ++length) {
+    for (std::u32string_view end : ends) {
+      std::u32string first(length, U'ど');
+      if (length > 2) first[length / 2] = U'\0';
+      if (length > 3) first[1] = U'\t';
+      const std::u32string second = Repeat(U"れ", length + 3);
+      SCOPED_TRACE(Utf8(first) + " length " + std::to_string(length));
+      StringTextReader reader(first + std::u32string(end) + second);
+      EXPECT_EQ(reader.ReadLine(), first);
+      EXPECT_EQ(reader.ReadLine(), second);
+      EXPECT_TRUE(reader.AtEndOfStream());
+    }
+  }
 }
 
 }  // namespace

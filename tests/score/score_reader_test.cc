@@ -37,6 +37,9 @@ TEST(FoldTextTest, FoldsEveryRuleInItsOrder) {
       {U"ど（れ）み", U"C)~E"},
       {U"ど(れ)み", U"C)~E"},
       {U"ど)み", U"C)~E"},
+      {U"ど（れ（み）ふ", U"C)F"},
+      {U"（れ\U0001F3B5み", U""},
+      {U"ど\U0001F3B5れ", U"C\U0001F3B5~D"},
       {U"a\tb", U"A\tB"},
       {U"\uFFFD", U"\uFFFD"},
   };
