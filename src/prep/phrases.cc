@@ -32,6 +32,24 @@ int PhraseNumber(double value) {
   return n >= 1 && n < kPhraseLimit ? n : kIdle;
 }
 
+// The first of `a` or `b` in [first, last), or last. Most of a part's text
+// holds neither, so whole blocks are tested first with a loop that has no
+// early exit, which the compiler can turn into one that tests several
+// characters at a time.
+const char32_t* FindEither(const char32_t* first, const char32_t* last,
+                           char32_t a, char32_t b) {
+  constexpr std::ptrdiff_t kBlock = 32;
+  for (; last - first >= kBlock; first += kBlock) {
+    unsigned hits = 0;
+    for (std::ptrdiff_t i = 0; i < kBlock; ++i)
+      hits |= static_cast<unsigned>(first[i] == a) |
+              static_cast<unsigned>(first[i] == b);
+    if (hits != 0) break;
+  }
+  while (first != last && *first != a && *first != b) ++first;
+  return first;
+}
+
 constexpr int kOwnText = -1;
 
 // Text waiting to be scanned: a stretch of the part's own text or of a
@@ -110,9 +128,13 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
   state_ = kIdle;
   // Without a "*" nothing is recorded or recalled: only the marker matters,
   // and the part keeps its text, with no copy of it made.
-  if (text.find(U'*') == std::u32string::npos) {
-    if (slot != 0 && text.find(U'S') != std::u32string::npos)
-      result.start_slot = slot;
+  const char32_t* const end = text.data() + text.size();
+  const char32_t* const first_mark = FindEither(text.data(), end, U'*', U'S');
+  const bool has_star =
+      first_mark != end &&
+      (*first_mark == U'*' || FindEither(first_mark, end, U'*', U'*') != end);
+  if (!has_star) {
+    if (slot != 0 && first_mark != end) result.start_slot = slot;
     text.append(kPartTail);
     return;
   }
@@ -137,8 +159,7 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
       // Idle, only "*" and "S" matter: copy everything before them at once.
       const char32_t* const first = source.data() + top.next;
       const char32_t* const last = source.data() + top.end;
-      const char32_t* stop = first;
-      while (stop != last && *stop != U'*' && *stop != U'S') ++stop;
+      const char32_t* const stop = FindEither(first, last, U'*', U'S');
       out.append(first, stop);
       top.next += static_cast<std::size_t>(stop - first);
       if (stop == last) continue;

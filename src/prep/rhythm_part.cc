@@ -95,20 +95,90 @@ constexpr std::array<std::uint8_t, kDrumCount> MakeDrumOrder() {
 }
 constexpr std::array<std::uint8_t, kDrumCount> kDrumOrder = MakeDrumOrder();
 
-// The drum whose name is spelled by a, b, c or by a, b; a character past
-// the end of the text is passed as U+0000, which no name holds.
-const DrumName* MatchDrum(char32_t a, char32_t b, char32_t c) {
-  auto it = std::lower_bound(
-      kDrumOrder.begin(), kDrumOrder.end(), a,
-      [](std::uint8_t row, char32_t ch) {
-        return kDrumNameTable[row].name[0] < ch;
-      });
-  for (; it != kDrumOrder.end() && kDrumNameTable[*it].name[0] == a; ++it) {
-    const DrumName& drum = kDrumNameTable[*it];
+// Where the rows of each first character lie in kDrumOrder: an
+// open-addressed hash table, as most characters of a text begin no name
+// and must be passed over quickly.
+struct DrumGroup {
+  char32_t first = 0;
+  std::uint8_t begin = 0;
+  std::uint8_t end = 0;  // begin == end in a free slot
+};
+
+constexpr std::size_t kGroupSlots = 128;
+// A free slot ends every probe for a character that begins no name.
+static_assert(kDrumCount < kGroupSlots);
+
+constexpr std::size_t GroupSlot(char32_t c) {
+  return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 25;
+}
+
+constexpr std::array<DrumGroup, kGroupSlots> MakeDrumGroups() {
+  std::array<DrumGroup, kGroupSlots> groups{};
+  for (std::size_t begin = 0; begin < kDrumCount;) {
+    const char32_t first = kDrumNameTable[kDrumOrder[begin]].name[0];
+    std::size_t end = begin;
+    while (end < kDrumCount && kDrumNameTable[kDrumOrder[end]].name[0] == first)
+      ++end;
+    std::size_t slot = GroupSlot(first);
+    while (groups[slot].begin != groups[slot].end)
+      slot = (slot + 1) % kGroupSlots;
+    groups[slot] = {first, static_cast<std::uint8_t>(begin),
+                    static_cast<std::uint8_t>(end)};
+    begin = end;
+  }
+  return groups;
+}
+constexpr std::array<DrumGroup, kGroupSlots> kDrumGroups = MakeDrumGroups();
+
+// The rows whose names begin with c; none in a free slot.
+const DrumGroup& GroupOf(char32_t c) {
+  std::size_t slot = GroupSlot(c);
+  while (kDrumGroups[slot].first != c &&
+         kDrumGroups[slot].begin != kDrumGroups[slot].end)
+    slot = (slot + 1) % kGroupSlots;
+  return kDrumGroups[slot];
+}
+
+// The drum of `group` whose name goes on with b, c or with b.
+const DrumName* MatchInGroup(const DrumGroup& group, char32_t b, char32_t c) {
+  for (std::size_t i = group.begin; i < group.end; ++i) {
+    const DrumName& drum = kDrumNameTable[kDrumOrder[i]];
     if (drum.name[1] == b && (drum.name.size() == 2 || drum.name[2] == c))
       return &drum;
   }
   return nullptr;
+}
+
+// The drum whose name is spelled by a, b, c or by a, b; a character past
+// the end of the text is passed as U+0000, which no name holds.
+const DrumName* MatchDrum(char32_t a, char32_t b, char32_t c) {
+  return MatchInGroup(GroupOf(a), b, c);
+}
+
+// The first rhythm word at or after `from`, or npos. Its first character is
+// looked for a block at a time with a loop that has no early exit, which
+// the compiler can turn into one that tests several characters at once.
+std::size_t FindRhythmWord(std::u32string_view text, std::size_t from) {
+  constexpr std::size_t kBlock = 32;
+  const char32_t lead = kRhythmWord[0];
+  std::size_t pos = from;
+  while (pos < text.size()) {
+    if (text.size() - pos >= kBlock) {
+      unsigned hits = 0;
+      for (std::size_t i = 0; i < kBlock; ++i)
+        hits |= static_cast<unsigned>(text[pos + i] == lead);
+      if (hits == 0) {
+        pos += kBlock;
+        continue;
+      }
+    }
+    const std::size_t stop = std::min(text.size(), pos + kBlock);
+    for (; pos < stop; ++pos) {
+      if (text[pos] == lead && text.substr(pos).starts_with(kRhythmWord))
+        return pos;
+    }
+  }
+  return std::u32string_view::npos;
 }
 
 // Appends the drum's note, preceded by the octave command when the drum
@@ -127,26 +197,36 @@ std::size_t AppendDrumNote(const DrumName& drum, int* octave,
 }
 
 // One conversion of a whole text. `letters`, when given, receives the
-// index in the result of every note letter written.
+// index in the result of every note letter written. The text between names
+// is copied in runs.
 std::u32string ConvertDrumText(std::u32string_view text,
                                std::vector<std::size_t>* letters) {
   std::u32string out;
   out.reserve(text.size() + text.size() / 2);
   int octave = kStartOctave;
   std::size_t pos = 0;
+  std::size_t copied = 0;  // text before this is in `out`
   const std::size_t n = text.size();
   while (pos < n) {
-    const char32_t b = pos + 1 < n ? text[pos + 1] : U'\0';
-    const char32_t c = pos + 2 < n ? text[pos + 2] : U'\0';
-    const DrumName* drum = MatchDrum(text[pos], b, c);
-    if (drum == nullptr) {
-      out.push_back(text[pos++]);
+    const DrumGroup& group = GroupOf(text[pos]);
+    if (group.begin == group.end) {
+      ++pos;
       continue;
     }
+    const char32_t b = pos + 1 < n ? text[pos + 1] : U'\0';
+    const char32_t c = pos + 2 < n ? text[pos + 2] : U'\0';
+    const DrumName* drum = MatchInGroup(group, b, c);
+    if (drum == nullptr) {
+      ++pos;
+      continue;
+    }
+    out.append(text.substr(copied, pos - copied));
     const std::size_t letter = AppendDrumNote(*drum, &octave, out);
     if (letters != nullptr) letters->push_back(letter);
     pos += drum->name.size();
+    copied = pos;
   }
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -193,8 +273,8 @@ class ReconversionChain {
     head_ = n == 0 ? kNone : 0;
     for (std::size_t letter : letters)
       letters_.push_back(static_cast<Index>(letter));
-    for (std::size_t at = text.find(kRhythmWord); at != kNotFound;
-         at = text.find(kRhythmWord, at + kRhythmWord.size()))
+    for (std::size_t at = FindRhythmWord(text, 0); at != kNotFound;
+         at = FindRhythmWord(text, at + kRhythmWord.size()))
       word_origins_.push_back(at);
     shift_tree_.assign(word_origins_.size() + 1, 0);
   }
@@ -363,11 +443,11 @@ std::u32string FollowConversions(std::u32string_view converted,
 // marks that close the part hold no word or name, so the scan effectively
 // covers the text before them.
 void ConvertAtRhythmWords(std::u32string& text) {
-  const std::size_t first = text.find(kRhythmWord);
+  const std::size_t first = FindRhythmWord(text, 0);
   if (first == std::u32string::npos) return;
   std::vector<std::size_t> letters;
   std::u32string converted = ConvertDrumText(text, &letters);
-  const std::size_t next = converted.find(kRhythmWord, first + 1);
+  const std::size_t next = FindRhythmWord(converted, first + 1);
   if (next == std::u32string::npos) {
     text = std::move(converted);
   } else if (converted.size() <= kMaxNarrowChain) {

@@ -9,11 +9,6 @@
 namespace gakufu {
 namespace {
 
-struct NameEntry {
-  std::u32string_view key;          // folded, 1 to 15 characters
-  std::u32string_view replacement;  // never empty
-};
-
 // What "仮" stands for: four bars of eight steps at the part's default
 // length, in octave 3 (which stays in force after it).
 constexpr std::u32string_view kStockDrumPattern =
@@ -27,7 +22,7 @@ constexpr std::u32string_view kStockDrumPattern =
 // length the score writes after the symbol becomes the root's and the
 // group's; tones above the octave sit between "上" and "0下". The groups on
 // B flat keep every tone in the octave below the root, as those on B do.
-constexpr NameEntry kRewriteTable[] = {
+constexpr NameRewrite kRewriteTable[] = {
     {U"ぴ上の", U"楽器0"},
     {U"え~Dぴ", U"楽器4"},
     {U"は+ぷBこ+C", U"楽器6"},
@@ -157,12 +152,16 @@ constexpr NameEntry kRewriteTable[] = {
 
 constexpr std::size_t kEntryCount = std::size(kRewriteTable);
 constexpr std::size_t kMaxKeyLength = 15;
+constexpr char32_t kAsciiEnd = 0x80;
 static_assert(kEntryCount == 73 + 50);
 
 constexpr bool TableIsWellFormed() {
   for (std::size_t i = 0; i < kEntryCount; ++i) {
-    const NameEntry& e = kRewriteTable[i];
+    const NameRewrite& e = kRewriteTable[i];
     if (e.key.empty() || e.key.size() > kMaxKeyLength) return false;
+    if (std::all_of(e.key.begin(), e.key.end(),
+                    [](char32_t c) { return c < kAsciiEnd; }))
+      return false;
     if (e.replacement.empty()) return false;
     for (std::size_t j = 0; j < i; ++j)
       if (kRewriteTable[j].key == e.key) return false;
@@ -171,75 +170,194 @@ constexpr bool TableIsWellFormed() {
 }
 static_assert(TableIsWellFormed());
 
-// The entries grouped by the first character of their key, longest key
-// first within a group. Keys are distinct, so at most one key of each length
-// can match at a position and the first match in a group is the longest
-// match, as a walk over all keys from the longest down would find it.
-constexpr std::array<std::uint8_t, kEntryCount> MakeMatchOrder() {
-  std::array<std::uint8_t, kEntryCount> order{};
-  for (std::size_t i = 0; i < kEntryCount; ++i)
-    order[i] = static_cast<std::uint8_t>(i);
-  std::sort(order.begin(), order.end(), [](std::uint8_t a, std::uint8_t b) {
-    const std::u32string_view ka = kRewriteTable[a].key;
-    const std::u32string_view kb = kRewriteTable[b].key;
-    if (ka[0] != kb[0]) return ka[0] < kb[0];
-    if (ka.size() != kb.size()) return ka.size() > kb.size();
-    return a < b;
-  });
-  return order;
-}
-constexpr std::array<std::uint8_t, kEntryCount> kMatchOrder = MakeMatchOrder();
-
-const NameEntry* MatchAt(std::u32string_view text, std::size_t pos) {
-  const char32_t first = text[pos];
-  auto it = std::lower_bound(
-      kMatchOrder.begin(), kMatchOrder.end(), first,
-      [](std::uint8_t e, char32_t c) { return kRewriteTable[e].key[0] < c; });
-  const std::u32string_view rest = text.substr(pos);
-  for (; it != kMatchOrder.end() && kRewriteTable[*it].key[0] == first; ++it) {
-    const NameEntry& e = kRewriteTable[*it];
-    if (rest.starts_with(e.key)) return &e;
+// Every key holds a character outside ASCII, and has at most this many
+// ASCII characters before the first of them.
+constexpr std::ptrdiff_t kMaxAsciiLead = [] {
+  std::ptrdiff_t longest = 0;
+  for (const NameRewrite& e : kRewriteTable) {
+    std::ptrdiff_t lead = 0;
+    while (e.key[lead] < kAsciiEnd) ++lead;
+    longest = std::max(longest, lead);
   }
-  return nullptr;
-}
+  return longest;
+}();
 
-// A quick test that rules out almost every position before the table is
-// searched (note letters such as "B", "C" and "F" begin names too): one
-// hashed bit for the character of each one-character key, one for the
-// first two characters of each longer key.
-class NameFilter {
+// The characters of all keys together: the trie below has at most one node
+// for each besides its root.
+constexpr std::size_t kKeyCharCount = [] {
+  std::size_t count = 0;
+  for (const NameRewrite& e : kRewriteTable) count += e.key.size();
+  return count;
+}();
+
+// Node 0 is the root, which no edge leads back to, so 0 also stands for
+// "no node".
+constexpr std::uint16_t kNoNode = 0;
+constexpr std::uint8_t kNoEntry = 0xFF;
+static_assert(kKeyCharCount < 0xFFFF && kEntryCount < kNoEntry);
+
+struct TrieNode {
+  // Bit c % 64 is set for the character c of each edge: most characters
+  // that follow the start of a name in a text continue no key, and this
+  // turns them away without a look at the edges.
+  std::uint64_t edge_bits = 0;
+  std::uint16_t first_edge = 0;
+  std::uint16_t edge_count = 0;
+  std::uint8_t entry = kNoEntry;  // the key that ends at this node
+};
+
+struct TrieEdge {
+  char32_t c = 0;
+  std::uint16_t node = kNoNode;
+};
+
+// The keys as a trie: walking it along the text from a position meets every
+// key that starts there, shortest first, so the last one met is the longest.
+// The root has an edge for each first character of a key, too many to try
+// one by one at every position of a text; and most positions start no key,
+// so the root's edges are found directly: ASCII characters index a table,
+// the others an open-addressed hash table.
+class NameTrie {
  public:
-  constexpr NameFilter() {
-    for (const NameEntry& e : kRewriteTable) {
-      const std::size_t bit =
-          e.key.size() == 1 ? Hash(e.key[0], 0) : Hash(e.key[0], e.key[1]);
-      Set(e.key.size() == 1 ? single_ : pair_, bit);
+  constexpr NameTrie() {
+    // Keys sorted by their characters: those below a node are then a run
+    // of this order, and its children split the run by the next character.
+    std::array<std::uint8_t, kEntryCount> sorted{};
+    for (std::size_t i = 0; i < kEntryCount; ++i)
+      sorted[i] = static_cast<std::uint8_t>(i);
+    std::sort(sorted.begin(), sorted.end(), [](std::uint8_t a, std::uint8_t b) {
+      return kRewriteTable[a].key < kRewriteTable[b].key;
+    });
+    struct Run {
+      std::size_t first = 0;
+      std::size_t last = 0;
+      std::size_t depth = 0;  // characters the run's keys share
+    };
+    // Nodes are made in breadth-first order, each node's edges together.
+    std::array<Run, kKeyCharCount + 1> runs{};
+    runs[0] = {.first = 0, .last = kEntryCount, .depth = 0};
+    std::size_t node_count = 1;
+    std::size_t edge_count = 0;
+    const auto key = [&](std::size_t i) {
+      return kRewriteTable[sorted[i]].key;
+    };
+    for (std::size_t node = 0; node < node_count; ++node) {
+      auto [first, last, depth] = runs[node];
+      if (key(first).size() == depth) nodes_[node].entry = sorted[first++];
+      nodes_[node].first_edge = static_cast<std::uint16_t>(edge_count);
+      while (first < last) {
+        const char32_t c = key(first)[depth];
+        std::size_t end = first;
+        while (end < last && key(end)[depth] == c) ++end;
+        runs[node_count] = {.first = first, .last = end, .depth = depth + 1};
+        nodes_[node].edge_bits |= std::uint64_t{1} << (c % 64);
+        edges_[edge_count++] = {c, static_cast<std::uint16_t>(node_count++)};
+        first = end;
+      }
+      nodes_[node].edge_count =
+          static_cast<std::uint16_t>(edge_count - nodes_[node].first_edge);
+    }
+    for (std::size_t i = 0; i < nodes_[0].edge_count; ++i) {
+      const TrieEdge& e = edges_[i];
+      if (e.c < kAsciiEnd) {
+        ascii_root_[e.c] = e.node;
+        continue;
+      }
+      std::size_t slot = HashSlot(e.c);
+      while (hashed_root_[slot].node != kNoNode) slot = (slot + 1) % kHashSlots;
+      hashed_root_[slot] = e;
     }
   }
-  bool MayMatch(std::u32string_view text, std::size_t pos) const {
-    const char32_t a = text[pos];
-    if (Test(single_, Hash(a, 0))) return true;
-    const char32_t b = pos + 1 < text.size() ? text[pos + 1] : U'\0';
-    return Test(pair_, Hash(a, b));
+
+  // The node a key's first character c leads to, or kNoNode.
+  std::uint16_t RootChild(char32_t c) const {
+    if (c < kAsciiEnd) return ascii_root_[c];
+    for (std::size_t slot = HashSlot(c);; slot = (slot + 1) % kHashSlots) {
+      const TrieEdge& e = hashed_root_[slot];
+      if (e.c == c || e.node == kNoNode) return e.node;
+    }
   }
 
+  std::uint16_t Child(std::uint16_t node, char32_t c) const {
+    const TrieNode& n = nodes_[node];
+    if (((n.edge_bits >> (c % 64)) & 1) == 0) return kNoNode;
+    for (std::size_t i = n.first_edge; i < n.first_edge + n.edge_count; ++i)
+      if (edges_[i].c == c) return edges_[i].node;
+    return kNoNode;
+  }
+
+  std::uint8_t Entry(std::uint16_t node) const { return nodes_[node].entry; }
+
  private:
-  using Bits = std::array<std::uint64_t, 64>;  // 4096 bits
-  static constexpr std::size_t Hash(char32_t a, char32_t b) {
-    const std::uint32_t h = static_cast<std::uint32_t>(a) * 0x9E3779B1u ^
-                            static_cast<std::uint32_t>(b) * 0x85EBCA77u;
-    return h >> 20;
+  static constexpr std::size_t kHashSlots = 128;
+  // A free slot ends every probe for a character that begins no key.
+  static_assert(kEntryCount < kHashSlots);
+  static constexpr std::size_t HashSlot(char32_t c) {
+    return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 25;
   }
-  static constexpr void Set(Bits& bits, std::size_t bit) {
-    bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
-  }
-  static constexpr bool Test(const Bits& bits, std::size_t bit) {
-    return (bits[bit / 64] >> (bit % 64)) & 1;
-  }
-  Bits single_{};
-  Bits pair_{};
+
+  std::array<TrieNode, kKeyCharCount + 1> nodes_{};
+  std::array<TrieEdge, kKeyCharCount> edges_{};
+  std::array<std::uint16_t, kAsciiEnd> ascii_root_{};
+  std::array<TrieEdge, kHashSlots> hashed_root_{};
 };
-constexpr NameFilter kNameFilter;
+constexpr NameTrie kNameTrie;
+
+// The longest key spelled from *first on, given the node that *first leads
+// to from the root.
+const NameRewrite* LongestMatch(const char32_t* first, const char32_t* last,
+                                std::uint16_t node) {
+  std::uint8_t entry = kNoEntry;
+  for (const char32_t* p = first + 1;; ++p) {
+    if (kNameTrie.Entry(node) != kNoEntry) entry = kNameTrie.Entry(node);
+    if (p == last) break;
+    node = kNameTrie.Child(node, *p);
+    if (node == kNoNode) break;
+  }
+  return entry == kNoEntry ? nullptr : &kRewriteTable[entry];
+}
+
+struct NameAt {
+  std::size_t pos;
+  const NameRewrite* name;  // nullptr: no name from the position on
+};
+
+constexpr std::ptrdiff_t kBlock = 16;
+
+// Passes the whole blocks of ASCII characters from `p` on: the OR of a
+// block's characters shows whether any lies outside ASCII, a loop the
+// compiler can run over several characters at once.
+const char32_t* SkipAsciiBlocks(const char32_t* p, const char32_t* end) {
+  while (end - p >= kBlock) {
+    char32_t bits = 0;
+    for (std::ptrdiff_t i = 0; i < kBlock; ++i) bits |= p[i];
+    if (bits >= kAsciiEnd) break;
+    p += kBlock;
+  }
+  return p;
+}
+
+// The first name at or after `pos`, the longest one where several start.
+// Positions are tried a block at a time; after each block, a run of ASCII,
+// most of a folded score, is passed over up to the last kMaxAsciiLead
+// characters before its end, as no key starts earlier in it.
+NameAt NextName(std::u32string_view text, std::size_t pos) {
+  const char32_t* const begin = text.data();
+  const char32_t* const end = begin + text.size();
+  const char32_t* p = begin + pos;
+  while (p != end) {
+    const char32_t* const stop = end - p > kBlock ? p + kBlock : end;
+    for (; p != stop; ++p) {
+      const std::uint16_t node = kNameTrie.RootChild(*p);
+      if (node == kNoNode) continue;
+      if (const NameRewrite* name = LongestMatch(p, end, node))
+        return {static_cast<std::size_t>(p - begin), name};
+    }
+    const char32_t* const past = SkipAsciiBlocks(p, end);
+    if (past - p > kMaxAsciiLead) p = past - kMaxAsciiLead;
+  }
+  return {text.size(), nullptr};
+}
 
 // Returns false when the limit stopped the rewriting. The limit is checked
 // against the length the whole text would have with the rest copied as it
@@ -253,13 +371,10 @@ bool RewriteText(std::u32string& text, std::size_t max_length) {
   std::size_t copied = 0;  // source before this is in `out`
   bool replaced = false;
   bool complete = true;
-  for (std::size_t pos = 0; pos < source.size();) {
-    const NameEntry* e =
-        kNameFilter.MayMatch(source, pos) ? MatchAt(source, pos) : nullptr;
-    if (e == nullptr) {
-      ++pos;
-      continue;
-    }
+  for (std::size_t pos = 0;;) {
+    const auto [at, e] = NextName(source, pos);
+    if (e == nullptr) break;
+    pos = at;
     if (e->replacement.size() > e->key.size()) {
       const std::size_t growth = e->replacement.size() - e->key.size();
       if (projected + growth > max_length) {
@@ -284,6 +399,8 @@ bool RewriteText(std::u32string& text, std::size_t max_length) {
 }
 
 }  // namespace
+
+std::span<const NameRewrite> NameRewriteTable() { return kRewriteTable; }
 
 std::vector<int> RewriteNames(PartTable& parts, std::size_t max_part_length) {
   std::vector<int> cut_short;

@@ -4,6 +4,8 @@
 #define GAKUFU_SCORE_REWRITE_NAMES_H_
 
 #include <cstddef>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "score/part_table.h"
@@ -18,6 +20,15 @@ namespace gakufu {
 // ascending order.
 std::vector<int> RewriteNames(PartTable& parts,
                               std::size_t max_part_length = kMaxPartLength);
+
+struct NameRewrite {
+  std::u32string_view key;          // folded, 1 to 15 characters
+  std::u32string_view replacement;  // never empty
+};
+
+// Every name RewriteNames knows, in table order; no key is repeated. Tests
+// hold the fast matching up against a plain walk over this table.
+std::span<const NameRewrite> NameRewriteTable();
 
 }  // namespace gakufu
 

@@ -242,5 +242,35 @@ TEST(ScanPhrasesTest, AgreesWithRebuildingTheTextOnEveryRecall) {
   }
 }
 
+TEST(ScanPhrasesTest, FindsMarksAnywhereInLongTexts) {
+  // Long stretches without marks between the marks, so that "*" and "S"
+  // fall at every place of the blocks that the scan passes over at once.
+  constexpr std::u32string_view kMarks[] = {U"*1:C~D]", U"*1:同]", U"S",
+                                            U"*2:同]", U"*", U"]"};
+  std::mt19937 random(11);
+  const auto below = [&](std::size_t n) {
+    return static_cast<std::size_t>(random() % n);
+  };
+  for (int round = 0; round < 1000; ++round) {
+    PartTable parts;
+    for (int slot : {0, 1, 2}) {
+      for (std::size_t marks = below(5); marks > 0; --marks) {
+        parts[slot].append(below(80), U'C');
+        parts[slot] += kMarks[below(std::size(kMarks))];
+      }
+      parts[slot].append(below(80), U'C');
+    }
+    SCOPED_TRACE(Utf8(parts[0]) + " / " + Utf8(parts[1]) + " / " +
+                 Utf8(parts[2]));
+    PartTable expected = parts;
+    const PhraseScanResult want = ScanByRebuilding(expected, kMaxPartLength);
+    const PhraseScanResult got = ScanPhrases(parts);
+    for (int slot : {0, 1, 2})
+      ASSERT_EQ(Utf8(parts[slot]), Utf8(expected[slot])) << slot;
+    ASSERT_EQ(got.start_slot, want.start_slot);
+    ASSERT_EQ(got.cut_short_slots, want.cut_short_slots);
+  }
+}
+
 }  // namespace
 }  // namespace gakufu

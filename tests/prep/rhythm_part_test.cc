@@ -245,5 +245,30 @@ TEST(RhythmPartTest, CowbellSurvivesOnlyWithoutNameRewriting) {
   EXPECT_EQ(Utf8(plain[kRhythmSlot]), Utf8(U"おく4G#4||||||||||"));
 }
 
+TEST(RhythmPartTest, FindsRhythmWordsAnywhereInLongParts) {
+  // Long stretches of lengths between the pieces, so that a rhythm word
+  // falls at every place of the blocks that the search passes over at once,
+  // across their borders too.
+  const std::u32string_view pieces[] = {U"りずむ", U"り", U"ばす", U"すね"};
+  std::mt19937 random(5);
+  const auto below = [&](std::size_t n) {
+    return static_cast<std::size_t>(random() % n);
+  };
+  for (int round = 0; round < 1000; ++round) {
+    PartTable parts;
+    for (int slot : {3, kRhythmSlot}) {
+      for (std::size_t n = below(6); n > 0; --n) {
+        parts[slot].append(below(70), U'4');
+        parts[slot] += pieces[below(std::size(pieces))];
+      }
+    }
+    PartTable literal = parts;
+    PrepareRhythmParts(parts);
+    PrepareLiterally(literal);
+    for (int slot : {3, kRhythmSlot})
+      ASSERT_EQ(Utf8(parts[slot]), Utf8(literal[slot])) << round;
+  }
+}
+
 }  // namespace
 }  // namespace gakufu

@@ -3,7 +3,9 @@
 #include "score/rewrite_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -305,6 +307,82 @@ TEST(RewriteNamesTest, StopsRewritingAPartThatWouldOutgrowTheLimit) {
     EXPECT_EQ(Utf8(parts[4]), Utf8(c.expected));
     EXPECT_EQ(Utf8(parts[7]), Utf8(U"楽器0"));
     EXPECT_EQ(cut, c.cut ? std::vector<int>{4} : std::vector<int>{});
+  }
+}
+
+// What RewriteNames must do to one part, written the plain way: every key
+// of the table is tried at every position.
+struct PlainRewrite {
+  std::u32string text;
+  bool cut = false;
+};
+
+PlainRewrite PlainLongestMatchWalk(std::u32string_view text,
+                                   std::size_t limit) {
+  PlainRewrite result;
+  std::size_t projected = text.size();
+  for (std::size_t pos = 0; pos < text.size();) {
+    const NameRewrite* longest = nullptr;
+    for (const NameRewrite& e : NameRewriteTable()) {
+      if (text.substr(pos).starts_with(e.key) &&
+          (longest == nullptr || e.key.size() > longest->key.size()))
+        longest = &e;
+    }
+    if (longest == nullptr) {
+      result.text.push_back(text[pos++]);
+      continue;
+    }
+    projected = projected - longest->key.size() + longest->replacement.size();
+    if (projected > limit &&
+        longest->replacement.size() > longest->key.size()) {
+      result.text.append(text.substr(pos));
+      result.cut = true;
+      return result;
+    }
+    result.text.append(longest->replacement);
+    pos += longest->key.size();
+  }
+  return result;
+}
+
+// Texts packed with keys, parts of keys and the characters keys are made
+// of, so that names overlap, run into each other and break off everywhere;
+// and long runs of ASCII, which the rewriting passes over in blocks, with
+// names right after them.
+TEST(RewriteNamesTest, MatchesAPlainLongestMatchWalkOnGeneratedTexts) {
+  const std::span<const NameRewrite> table = NameRewriteTable();
+  constexpr std::u32string_view kAscii = U"0123456789+~#!|HSXMABCDEFG";
+  std::u32string alphabet(kAscii);
+  for (const NameRewrite& e : table) alphabet.append(e.key);
+  std::mt19937 random(20240611);
+  const auto below = [&](std::size_t n) {
+    return static_cast<std::size_t>(random() % n);
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::u32string text;
+    const std::size_t pieces = below(40);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      const std::u32string_view key = table[below(table.size())].key;
+      switch (below(4)) {
+        case 0: text.append(key); break;
+        case 1: text.append(key.substr(0, below(key.size()) + 1)); break;
+        case 2: text.push_back(alphabet[below(alphabet.size())]); break;
+        default:
+          for (std::size_t n = below(50); n > 0; --n)
+            text.push_back(kAscii[below(kAscii.size())]);
+          break;
+      }
+    }
+    // Mostly no limit, sometimes one that the text may run into.
+    const std::size_t limit =
+        below(4) == 0 ? text.size() + below(200) : kMaxPartLength;
+    SCOPED_TRACE(Utf8(text) + " limit " + std::to_string(limit));
+    const PlainRewrite expected = PlainLongestMatchWalk(text, limit);
+    PartTable parts;
+    parts[3] = text;
+    const std::vector<int> cut = RewriteNames(parts, limit);
+    EXPECT_EQ(Utf8(parts[3]), Utf8(expected.text));
+    EXPECT_EQ(cut, expected.cut ? std::vector<int>{3} : std::vector<int>{});
   }
 }
 
