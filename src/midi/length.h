@@ -21,15 +21,27 @@ inline constexpr std::u32string_view kCommandInitialTable =
 constexpr bool IsLengthDigit(char32_t c) { return c >= U'1' && c <= U'9'; }
 constexpr bool IsNoteLetter(char32_t c) { return c >= U'A' && c <= U'H'; }
 // Asked for nearly every character of a part: ASCII, which most note text
-// is, is settled by a bitmap made from the table.
+// is, is settled by a bitmap made from the table, and other characters
+// first by a bitmap of the low bytes of the table's wide characters, which
+// turns away nearly all of them before the table is searched.
 inline constexpr std::array<std::uint64_t, 2> kAsciiCommandInitials = [] {
   std::array<std::uint64_t, 2> bits{};
   for (char32_t c : kCommandInitialTable)
     if (c < 0x80) bits[c / 64] |= std::uint64_t{1} << (c % 64);
   return bits;
 }();
+inline constexpr std::array<std::uint64_t, 4> kWideCommandInitialLowBytes = [] {
+  std::array<std::uint64_t, 4> bits{};
+  for (char32_t c : kCommandInitialTable) {
+    const char32_t low = c & 0xFF;
+    if (c >= 0x80) bits[low / 64] |= std::uint64_t{1} << (low % 64);
+  }
+  return bits;
+}();
 constexpr bool IsCommandInitial(char32_t c) {
   if (c < 0x80) return (kAsciiCommandInitials[c / 64] >> (c % 64)) & 1;
+  const char32_t low = c & 0xFF;
+  if (!((kWideCommandInitialLowBytes[low / 64] >> (low % 64)) & 1)) return false;
   return kCommandInitialTable.find(c) != std::u32string_view::npos;
 }
 

@@ -51,6 +51,13 @@ class SmfWriter {
   // kMaxDeltaTime is carried in steps of kMaxDeltaTime, each followed by an
   // empty text event (FF 01 00), so that no time is ever lost.
   void AppendDeltaTime(double ticks) {
+    // The usual time, from 0 to the largest single quantity, rounds the
+    // same without the sign handling of MakeWhole.
+    if (ticks >= 0 && ticks < kMaxDeltaTime) {
+      constexpr double kTwoTo52 = 4503599627370496.0;
+      AppendQuantity(static_cast<std::uint32_t>(ticks + kTwoTo52 - kTwoTo52));
+      return;
+    }
     const double whole = MakeWhole(ticks);
     if (whole >= 0 && whole <= kMaxDeltaTime) {
       AppendQuantity(static_cast<std::uint32_t>(whole));
