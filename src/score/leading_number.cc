@@ -45,6 +45,23 @@ double LeadingNumber(std::u32string_view text) {
     return 0;
   }
 
+  // Most numbers in a score are a few digits and nothing more: up to 15
+  // digits are exact in a double, so they are read directly, to the same
+  // value as the general path below would give (-0 included).
+  {
+    std::size_t j = i;
+    const bool negative = j < text.size() && text[j] == U'-';
+    if (j < text.size() && (text[j] == U'+' || text[j] == U'-')) ++j;
+    const std::size_t first_digit = j;
+    double value = 0;
+    for (; j < text.size() && IsDigit(text[j]) && j - first_digit < 15; ++j)
+      value = value * 10 + static_cast<int>(text[j] - U'0');
+    const char32_t next = j < text.size() ? text[j] : U'\0';
+    if (j > first_digit && !IsDigit(next) && next != U'.' && next != U'E' &&
+        next != U'e')
+      return negative ? -value : value;
+  }
+
   // Gather the longest prefix of the form [sign] digits [. digits]
   // [E [sign] digits] as ASCII and let from_chars do the exact conversion.
   std::string number;

@@ -25,6 +25,12 @@ TEST(LeadingNumberTest, ReadsTheNumberAtTheStart) {
       {U"--1", 0},         {U"-", 0},            {U".", 0},
       {U"0003", 3},        {U"16.5", 16.5},      {U"12~E3", 12},
       {U"4\t5", 4},        {U"1 2", 1},          {U"+-1", 0},
+      // Around the direct reading of plain digits.
+      {U"999999999999999", 999999999999999.0},
+      {U"1234567890123456", 1234567890123456.0},
+      {U"-123456789012345678", -123456789012345678.0},
+      {U"12345678901234.5", 12345678901234.5},
+      {U"7E1", 70},        {U"7e", 7},           {U"7.", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()).size());
@@ -38,6 +44,8 @@ TEST(LeadingNumberTest, OutOfRangeKeepsSignAndSize) {
   EXPECT_GT(LeadingNumber(U"1e999"), 0);
   EXPECT_LT(LeadingNumber(U"-1e999"), 0);
   EXPECT_EQ(LeadingNumber(U"1e-999"), 0);
+  EXPECT_TRUE(std::signbit(LeadingNumber(U"-0")));
+  EXPECT_TRUE(std::signbit(LeadingNumber(U"-0.0")));
 }
 
 TEST(MakeWholeTest, HalvesGoToTheEvenNeighbour) {
