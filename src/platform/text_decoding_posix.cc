@@ -14,7 +14,9 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 }  // namespace
 
 Cp932Converter::Cp932Converter() {
-  const iconv_t cd = iconv_open("UTF-32LE", "CP932");
+  // glibc's wide characters are UCS-4 in the machine's byte order, as
+  // char32_t is: one conversion step fewer than to UTF-32LE.
+  const iconv_t cd = iconv_open("WCHAR_T", "CP932");
   if (cd != kNoConverter) handle_ = cd;
 }
 
