@@ -1,7 +1,9 @@
-// Choosing a score's encoding, and the UTF-8 and UTF-16 decoders.
+// Choosing a score's encoding, and the decoders: UTF-8, UTF-16, and the
+// common characters of code page 932 ahead of the system's converter.
 #include "platform/text_decoding.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +123,97 @@ bool DecodeValidUtf8(std::string_view bytes, std::u32string* text,
   return true;
 }
 
+// Code page 932 row 0x81, trail bytes 0x40 to 0xFC, as the systems'
+// converters read it: blanks, punctuation, the long-vowel mark and the
+// full-width signs. 0 marks an unassigned pair.
+constexpr char16_t kCp932Row81[] = {
+    0x3000, 0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x30FB, 0xFF1A, 0xFF1B,  // 40
+    0xFF1F, 0xFF01, 0x309B, 0x309C, 0x00B4, 0xFF40, 0x00A8, 0xFF3E,  // 48
+    0xFFE3, 0xFF3F, 0x30FD, 0x30FE, 0x309D, 0x309E, 0x3003, 0x4EDD,  // 50
+    0x3005, 0x3006, 0x3007, 0x30FC, 0x2015, 0x2010, 0xFF0F, 0xFF3C,  // 58
+    0xFF5E, 0x2225, 0xFF5C, 0x2026, 0x2025, 0x2018, 0x2019, 0x201C,  // 60
+    0x201D, 0xFF08, 0xFF09, 0x3014, 0x3015, 0xFF3B, 0xFF3D, 0xFF5B,  // 68
+    0xFF5D, 0x3008, 0x3009, 0x300A, 0x300B, 0x300C, 0x300D, 0x300E,  // 70
+    0x300F, 0x3010, 0x3011, 0xFF0B, 0xFF0D, 0x00B1, 0x00D7, 0x0000,  // 78
+    0x00F7, 0xFF1D, 0x2260, 0xFF1C, 0xFF1E, 0x2266, 0x2267, 0x221E,  // 80
+    0x2234, 0x2642, 0x2640, 0x00B0, 0x2032, 0x2033, 0x2103, 0xFFE5,  // 88
+    0xFF04, 0xFFE0, 0xFFE1, 0xFF05, 0xFF03, 0xFF06, 0xFF0A, 0xFF20,  // 90
+    0x00A7, 0x2606, 0x2605, 0x25CB, 0x25CF, 0x25CE, 0x25C7, 0x25C6,  // 98
+    0x25A1, 0x25A0, 0x25B3, 0x25B2, 0x25BD, 0x25BC, 0x203B, 0x3012,  // A0
+    0x2192, 0x2190, 0x2191, 0x2193, 0x3013, 0x0000, 0x0000, 0x0000,  // A8
+    0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // B0
+    0x2208, 0x220B, 0x2286, 0x2287, 0x2282, 0x2283, 0x222A, 0x2229,  // B8
+    0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // C0
+    0x2227, 0x2228, 0xFFE2, 0x21D2, 0x21D4, 0x2200, 0x2203, 0x0000,  // C8
+    0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // D0
+    0x0000, 0x0000, 0x2220, 0x22A5, 0x2312, 0x2202, 0x2207, 0x2261,  // D8
+    0x2252, 0x226A, 0x226B, 0x221A, 0x223D, 0x221D, 0x2235, 0x222B,  // E0
+    0x222C, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,  // E8
+    0x212B, 0x2030, 0x266F, 0x266D, 0x266A, 0x2020, 0x2021, 0x00B6,  // F0
+    0x0000, 0x0000, 0x0000, 0x0000, 0x25EF,                          // F8
+};
+
+// Stretches of code page 932 whose characters follow their codes: the
+// full-width digits and letters, the kana, and 休, the one kanji that
+// nearly every score holds (it writes a rest).
+struct Cp932Run {
+  std::uint8_t lead;
+  std::uint8_t first_trail;
+  std::uint8_t last_trail;
+  char16_t first;
+};
+constexpr Cp932Run kCp932Runs[] = {
+    {.lead = 0x82, .first_trail = 0x4F, .last_trail = 0x58, .first = u'０'},
+    {.lead = 0x82, .first_trail = 0x60, .last_trail = 0x79, .first = u'Ａ'},
+    {.lead = 0x82, .first_trail = 0x81, .last_trail = 0x9A, .first = u'ａ'},
+    {.lead = 0x82, .first_trail = 0x9F, .last_trail = 0xF1, .first = u'ぁ'},
+    {.lead = 0x83, .first_trail = 0x40, .last_trail = 0x7E, .first = u'ァ'},
+    {.lead = 0x83, .first_trail = 0x80, .last_trail = 0x96, .first = u'ム'},
+    {.lead = 0x8B, .first_trail = 0x78, .last_trail = 0x78, .first = u'休'},
+};
+
+// The pairs read without the converter, by lead byte and trail byte; 0 for
+// a pair left to the converter. There is a row of 256 trail bytes for each
+// of the lead bytes 0x81, 0x82, 0x83 and 0x8B, and an empty row 0 that
+// every other byte shares.
+struct Cp932PairTable {
+  std::array<std::uint8_t, 256> row_of_lead{};
+  std::array<char16_t, 5 * 256> pairs{};
+};
+constexpr Cp932PairTable kCp932Pairs = [] {
+  Cp932PairTable table;
+  std::size_t rows = 1;
+  const auto row = [&](std::uint8_t lead) {
+    if (table.row_of_lead[lead] == 0)
+      table.row_of_lead[lead] = static_cast<std::uint8_t>(rows++);
+    return table.row_of_lead[lead] * std::size_t{256};
+  };
+  const std::size_t row81 = row(0x81);
+  for (std::size_t k = 0; k < std::size(kCp932Row81); ++k)
+    table.pairs[row81 + 0x40 + k] = kCp932Row81[k];
+  for (const Cp932Run& run : kCp932Runs) {
+    const std::size_t start = row(run.lead);
+    for (int trail = run.first_trail; trail <= run.last_trail; ++trail) {
+      table.pairs[start + static_cast<std::size_t>(trail)] =
+          static_cast<char16_t>(run.first + (trail - run.first_trail));
+    }
+  }
+  return table;
+}();
+
+char16_t CommonCp932Pair(std::uint8_t lead, std::uint8_t trail) {
+  return kCp932Pairs.pairs[kCp932Pairs.row_of_lead[lead] * std::size_t{256} +
+                           trail];
+}
+
+// Whether the converter may read the byte as the first of two. Any other
+// byte ends a character, wherever it stands: its own, or the pair it
+// completes (a lead byte that it cannot complete became U+FFFD alone).
+bool IsCp932LeadByte(std::uint8_t b) {
+  return static_cast<std::uint8_t>(b - 0x81) < 0x1F ||
+         static_cast<std::uint8_t>(b - 0xE0) < 0x1D;
+}
+
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix;
 }
@@ -191,6 +284,64 @@ std::string EncodeUtf8(std::u32string_view text) {
     }
   }
   return out;
+}
+
+std::u32string DecodeCp932(std::string_view bytes) {
+  Cp932Converter converter;
+  std::u32string text;
+  if (!converter.available()) {
+    text.resize(bytes.size());
+    text.resize(converter.Convert(bytes, text.data()));
+    return text;
+  }
+  text.reserve(bytes.size());  // never more characters than bytes
+  // The common characters are decoded here, into blocks: a stretch of
+  // kStretch bytes fills at most one. The converter only ever sees text
+  // that starts and ends at a character boundary of the whole, so that it
+  // decodes it just as it would have decoded the whole.
+  constexpr std::size_t kStretch = 256;
+  char32_t block[kStretch];
+  const auto* const first = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = first + bytes.size();
+  const unsigned char* p = first;  // always at a character boundary
+  while (p < end) {
+    const unsigned char* const stop =
+        p + std::min<std::ptrdiff_t>(kStretch, end - p);
+    char32_t* out = block;
+    while (p < stop) {
+      const unsigned char b = *p;
+      if (b < 0x80) {
+        *out++ = b;
+        ++p;
+      } else if (b >= 0xA1 && b <= 0xDF) {  // half-width katakana
+        *out++ = U'\uFF61' + (b - 0xA1);
+        ++p;
+      } else {
+        const char16_t c = end - p < 2 ? 0 : CommonCp932Pair(b, p[1]);
+        if (c == 0) break;
+        *out++ = c;
+        p += 2;
+      }
+    }
+    text.append(block, static_cast<std::size_t>(out - block));
+    if (p >= stop) continue;
+    // The rest goes to the converter, up to an ASCII byte that surely
+    // starts a character: one after a byte that cannot lead. Kana and signs
+    // between kanji go along, since kanji seldom come alone and each call
+    // has its cost.
+    const unsigned char* rest_end = p + 1;
+    while (rest_end < end &&
+           (IsCp932LeadByte(rest_end[-1]) || *rest_end >= 0x80))
+      ++rest_end;
+    const std::size_t size = text.size();
+    text.resize(size + static_cast<std::size_t>(rest_end - p));
+    text.resize(size + converter.Convert(
+                           bytes.substr(static_cast<std::size_t>(p - first),
+                                        static_cast<std::size_t>(rest_end - p)),
+                           text.data() + size));
+    p = rest_end;
+  }
+  return text;
 }
 
 std::u32string DecodeScoreBytes(std::string_view bytes) {

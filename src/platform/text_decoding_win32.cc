@@ -3,11 +3,13 @@
 // decoding goes on with the next byte. Left to itself, MultiByteToWideChar
 // puts one U+30FB for a broken or unassigned pair, taking the byte after
 // the lead with it (a blank after a stray lead byte would be lost), so
-// once the whole text has failed the strict test each character is
-// converted on its own.
+// once a text has failed the strict test each character is converted on
+// its own.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,21 +26,22 @@ bool IsUnassignedSingleByte(std::uint8_t b) {
   return b == 0x80 || b == 0xA0 || b >= 0xFD;
 }
 
-// The system converter's UTF-16, appended to `text` as UTF-32; false, with
-// `text` unchanged, when any of the input is undecodable.
-bool ConvertStrict(std::string_view bytes, std::u32string* text) {
-  if (bytes.empty()) return true;
+// The system converter's UTF-16, written to `out` as UTF-32; the count, or
+// nothing when any of the input is undecodable.
+std::optional<std::size_t> ConvertStrict(std::string_view bytes,
+                                         char32_t* out) {
+  if (bytes.empty()) return 0;
   const int size = static_cast<int>(bytes.size());
   const int n = MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS,
                                     bytes.data(), size, nullptr, 0);
-  if (n <= 0) return false;
+  if (n <= 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   if (MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
                           wide.data(), n) != n)
-    return false;
+    return std::nullopt;
   // Code page 932 has no characters beyond the basic plane: no surrogates.
-  for (wchar_t c : wide) text->push_back(static_cast<char32_t>(c));
-  return true;
+  for (wchar_t c : wide) *out++ = static_cast<char32_t>(c);
+  return wide.size();
 }
 
 bool HasUnassignedSingleByte(std::string_view bytes) {
@@ -56,30 +59,37 @@ bool HasUnassignedSingleByte(std::string_view bytes) {
 
 }  // namespace
 
-std::u32string DecodeCp932(std::string_view bytes) {
-  std::u32string text;
-  text.reserve(bytes.size());
-  if (!HasUnassignedSingleByte(bytes) && ConvertStrict(bytes, &text))
-    return text;
-  text.clear();
+Cp932Converter::Cp932Converter() = default;
+Cp932Converter::~Cp932Converter() = default;
+
+bool Cp932Converter::available() const { return true; }
+
+std::size_t Cp932Converter::Convert(std::string_view bytes, char32_t* out) {
+  if (!HasUnassignedSingleByte(bytes)) {
+    if (const auto n = ConvertStrict(bytes, out)) return *n;
+  }
+  char32_t* const start = out;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<std::uint8_t>(bytes[i]);
     if (b < 0x80) {
-      text.push_back(b);
+      *out++ = b;
       ++i;
       continue;
     }
     const std::size_t length =
         IsDBCSLeadByteEx(kCodePage, b) && i + 1 < bytes.size() ? 2 : 1;
-    if (!IsUnassignedSingleByte(b) &&
-        ConvertStrict(bytes.substr(i, length), &text)) {
+    const auto n = IsUnassignedSingleByte(b)
+                       ? std::nullopt
+                       : ConvertStrict(bytes.substr(i, length), out);
+    if (n) {
+      out += *n;
       i += length;
     } else {
-      text.push_back(kReplacementCharacter);
+      *out++ = kReplacementCharacter;
       ++i;
     }
   }
-  return text;
+  return static_cast<std::size_t>(out - start);
 }
 
 }  // namespace gakufu
