@@ -35,11 +35,25 @@ class SmfWriter {
   // A whole channel event of three bytes, in one step.
   void AppendEvent(std::uint8_t status, std::uint8_t data1,
                    std::uint8_t data2) {
-    EventByte* const room = Room(3);
-    room[0] = EventByte{status};
-    room[1] = EventByte{data1};
-    room[2] = EventByte{data2};
-    event_count_ += 3;
+    Commit(PutEvent(Room(3), status, data1, data2));
+  }
+  // A plain note: its note-on, the ticks it sounds, its note-off (velocity
+  // 7F) and the ticks after it, which is what most of a track is made of,
+  // in one step.
+  void AppendNote(std::uint8_t on_status, std::uint8_t key,
+                  std::uint8_t velocity, double sound, std::uint8_t off_status,
+                  double release) {
+    if (!IsShortTime(sound) || !IsShortTime(release)) {
+      AppendEvent(on_status, key, velocity);
+      AppendDeltaTime(sound);
+      AppendEvent(off_status, key, 0x7F);
+      AppendDeltaTime(release);
+      return;
+    }
+    EventByte* next = PutEvent(Room(14), on_status, key, velocity);
+    next = PutQuantity(next, ShortTicks(sound));
+    next = PutEvent(next, off_status, key, 0x7F);
+    Commit(PutQuantity(next, ShortTicks(release)));
   }
   // The same for a value with a fraction, made whole (half to even) first.
   void AppendEventByte(double value) {
@@ -51,11 +65,8 @@ class SmfWriter {
   // kMaxDeltaTime is carried in steps of kMaxDeltaTime, each followed by an
   // empty text event (FF 01 00), so that no time is ever lost.
   void AppendDeltaTime(double ticks) {
-    // The usual time, from 0 to the largest single quantity, rounds the
-    // same without the sign handling of MakeWhole.
-    if (ticks >= 0 && ticks < kMaxDeltaTime) {
-      constexpr double kTwoTo52 = 4503599627370496.0;
-      AppendQuantity(static_cast<std::uint32_t>(ticks + kTwoTo52 - kTwoTo52));
+    if (IsShortTime(ticks)) {
+      AppendQuantity(ShortTicks(ticks));
       return;
     }
     const double whole = MakeWhole(ticks);
@@ -85,24 +96,46 @@ class SmfWriter {
     if (sizeof event_buffer_ - event_count_ < n) FlushEventBuffer();
     return event_buffer_ + event_count_;
   }
+  // Marks the bytes up to `end`, filled in after Room(), as written.
+  void Commit(const EventByte* end) {
+    event_count_ = static_cast<std::size_t>(end - event_buffer_);
+  }
   void Put(char byte) {
     *Room(1) = EventByte{static_cast<std::uint8_t>(byte)};
     ++event_count_;
   }
-  void AppendQuantity(std::uint32_t value) {
-    EventByte* const room = Room(4);
+  void AppendQuantity(std::uint32_t value) { Commit(PutQuantity(Room(4), value)); }
+
+  static EventByte* PutEvent(EventByte* at, std::uint8_t status,
+                             std::uint8_t data1, std::uint8_t data2) {
+    at[0] = EventByte{status};
+    at[1] = EventByte{data1};
+    at[2] = EventByte{data2};
+    return at + 3;
+  }
+  // The quantity of a value up to kMaxDeltaTime, in one to four bytes.
+  static EventByte* PutQuantity(EventByte* at, std::uint32_t value) {
     if (value < 0x80) {
-      room[0] = EventByte{static_cast<std::uint8_t>(value)};
-      ++event_count_;
-      return;
+      at[0] = EventByte{static_cast<std::uint8_t>(value)};
+      return at + 1;
     }
     std::size_t n = 1;
     while (value >> (7 * n) != 0) ++n;
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint32_t group = (value >> (7 * (n - 1 - i))) & 0x7F;
-      room[i] = EventByte{static_cast<std::uint8_t>(i + 1 < n ? group | 0x80 : group)};
+      at[i] = EventByte{
+          static_cast<std::uint8_t>(i + 1 < n ? group | 0x80 : group)};
     }
-    event_count_ += n;
+    return at + n;
+  }
+  // The usual time, from 0 to below the largest single quantity: made
+  // whole, it rounds as with MakeWhole, without the sign handling.
+  static bool IsShortTime(double ticks) {
+    return ticks >= 0 && ticks < kMaxDeltaTime;
+  }
+  static std::uint32_t ShortTicks(double ticks) {
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    return static_cast<std::uint32_t>(ticks + kTwoTo52 - kTwoTo52);
   }
   void AppendLongDeltaTime(double whole);
 

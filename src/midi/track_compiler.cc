@@ -161,7 +161,6 @@ class PartCompiler {
       key = static_cast<std::uint8_t>(MakeWhole(pitch_));
       velocity = velocity_;
     }
-    writer_.AppendEvent(Status(0x90), key, static_cast<std::uint8_t>(velocity));
 
     if (gap_ticks_ > 0 && !chord_next_ && note_length_ > gap_ticks_ + 20) {
       note_length_ -= gap_ticks_;
@@ -181,12 +180,18 @@ class PartCompiler {
       release = note_length_;
     }
 
+    const auto on_velocity = static_cast<std::uint8_t>(velocity);
     if (chord_next_) {
       chord_next_ = false;
+      writer_.AppendEvent(Status(0x90), key, on_velocity);
       writer_.AppendDeltaTime(0);
       queue_.InsertPendingNoteOff(sound, key);
+    } else if (queue_.empty()) {
+      writer_.AppendNote(Status(0x90), key, on_velocity, sound, Status(0x80),
+                         release);
     } else {
-      if (!queue_.empty()) sound = queue_.DrainPendingNoteOffs(sound, channel_, writer_);
+      writer_.AppendEvent(Status(0x90), key, on_velocity);
+      sound = queue_.DrainPendingNoteOffs(sound, channel_, writer_);
       writer_.AppendDeltaTime(sound);
       writer_.AppendEvent(Status(0x80), key, 0x7F);
       if (!queue_.empty()) release = queue_.DrainPendingNoteOffs(release, channel_, writer_);

@@ -2,6 +2,7 @@
 // patching.
 #include "midi/smf_writer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -146,6 +147,41 @@ TEST(SmfWriterTest, DeltaTimesRoundTripAroundEveryPowerOfTwo) {
       EXPECT_EQ(bytes.size(), expected_size);
       // A leading group is never 0: the quantity is the shortest one.
       EXPECT_NE(static_cast<unsigned char>(bytes[0]), 0x80);
+    }
+  }
+}
+
+// A plain note in one step writes what its four parts written one by one
+// do, for times of every encoded length and those that leave the short
+// path, and however full the event buffer is when the note arrives.
+TEST(SmfWriterTest, NoteInOneStepMatchesItsEventsOneByOne) {
+  const double times[] = {0,          0.5,        1.5,        127,
+                          127.5,      128,        16383,      16384,
+                          2097151,    2097152,    268435454,  268435454.5,
+                          268435455,  268435456,  1e12,       -1,
+                          -0.0,       std::nan("")};
+  for (double sound : times) {
+    for (double release : times) {
+      for (int filler : {0, 1, 500, 505, 510}) {
+        SCOPED_TRACE(testing::Message() << sound << " " << release << " after "
+                                        << filler << " bytes");
+        std::string one_step;
+        std::string by_parts;
+        SmfWriter a(&one_step);
+        SmfWriter b(&by_parts);
+        for (int i = 0; i < filler; ++i) {
+          a.AppendEventByte(i & 0x7F);
+          b.AppendEventByte(i & 0x7F);
+        }
+        a.AppendNote(0x91, 60, 100, sound, 0x81, release);
+        b.AppendEvent(0x91, 60, 100);
+        b.AppendDeltaTime(sound);
+        b.AppendEvent(0x81, 60, 0x7F);
+        b.AppendDeltaTime(release);
+        a.FlushEventBuffer();
+        b.FlushEventBuffer();
+        ASSERT_EQ(Hex(one_step), Hex(by_parts));
+      }
     }
   }
 }
