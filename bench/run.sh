@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 SIZES=${SIZES:-"1 10 100"}
 KINDS="plain commands parts phrases drums names start"
-RUNS=${RUNS:-3}  # runs per score; the fastest counts
+RUNS=${RUNS:-5}  # runs per score; the fastest counts
 
 tools/need-packages.sh cmake ninja-build g++ libbenchmark-dev abcmidi time
 
