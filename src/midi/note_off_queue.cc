@@ -3,7 +3,7 @@
 
 namespace gakufu {
 
-void PendingNoteOffQueue::InsertPendingNoteOff(double ticks, std::uint8_t key) {
+void PendingNoteOffQueue::InsertIntoGroups(double ticks, std::uint8_t key) {
   // Walks from the group due next towards later ones. Moving on only while
   // strictly later puts a new entry in front of those due at the same
   // moment. Once ticks is above a group's time, what is left is above 0 (a

@@ -23,7 +23,15 @@ class PendingNoteOffQueue {
   void Clear() { groups_.clear(); }
 
   // A note-off `ticks` (at least 0) after the current end of the time line.
-  void InsertPendingNoteOff(double ticks, std::uint8_t key);
+  void InsertPendingNoteOff(double ticks, std::uint8_t key) {
+    // The notes of a chord mostly end together: then the key joins the
+    // group due next, which is what the full walk would find.
+    if (!groups_.empty() && ticks == groups_.back().ticks) {
+      groups_.back().keys.push_back(static_cast<char>(key));
+      return;
+    }
+    InsertIntoGroups(ticks, key);
+  }
 
   // Writes the note-offs that fall due within `span` ticks, each after its
   // delta-time, on `channel` (1 to 16), and returns what is left of the span
@@ -31,6 +39,8 @@ class PendingNoteOffQueue {
   double DrainPendingNoteOffs(double span, int channel, SmfWriter& writer);
 
  private:
+  void InsertIntoGroups(double ticks, std::uint8_t key);
+
   // Entries that fall due at one moment: in a flat list, the first would
   // be `ticks` after the entry before it and the others 0 after it. Keeping
   // them together lets an insertion pass a whole chord in one step.

@@ -46,6 +46,15 @@ std::size_t SmfWriter::BeginTrackChunk() {
   return length_field_position;
 }
 
+void SmfWriter::AppendUnusualDeltaTime(double ticks) {
+  const double whole = MakeWhole(ticks);
+  if (whole >= 0 && whole <= kMaxDeltaTime) {
+    AppendQuantity(static_cast<std::uint32_t>(whole));
+  } else {
+    AppendLongDeltaTime(whole);
+  }
+}
+
 void SmfWriter::AppendLongDeltaTime(double whole) {
   if (!(whole > 0)) whole = 0;
   if (whole > kMaxTicks) whole = kMaxTicks;

@@ -69,12 +69,7 @@ class SmfWriter {
       AppendQuantity(ShortTicks(ticks));
       return;
     }
-    const double whole = MakeWhole(ticks);
-    if (whole >= 0 && whole <= kMaxDeltaTime) {
-      AppendQuantity(static_cast<std::uint32_t>(whole));
-    } else {
-      AppendLongDeltaTime(whole);
-    }
+    AppendUnusualDeltaTime(ticks);
   }
   // Moves the events appended so far into the file's bytes.
   void FlushEventBuffer() {
@@ -119,6 +114,13 @@ class SmfWriter {
       at[0] = EventByte{static_cast<std::uint8_t>(value)};
       return at + 1;
     }
+    // Two bytes carry up to 16383 ticks, over forty whole notes: nearly
+    // every sound and release.
+    if (value < 0x4000) {
+      at[0] = EventByte{static_cast<std::uint8_t>(value >> 7 | 0x80)};
+      at[1] = EventByte{static_cast<std::uint8_t>(value & 0x7F)};
+      return at + 2;
+    }
     std::size_t n = 1;
     while (value >> (7 * n) != 0) ++n;
     for (std::size_t i = 0; i < n; ++i) {
@@ -137,6 +139,9 @@ class SmfWriter {
     constexpr double kTwoTo52 = 4503599627370496.0;
     return static_cast<std::uint32_t>(ticks + kTwoTo52 - kTwoTo52);
   }
+  // The rest of AppendDeltaTime, out of line so that the usual case stays
+  // small enough to be inlined wherever a delta-time is written.
+  void AppendUnusualDeltaTime(double ticks);
   void AppendLongDeltaTime(double whole);
 
   std::string* out_;

@@ -41,6 +41,25 @@ constexpr int kInitialVelocity = 107;
 constexpr int kInitialGateIndex = 6;
 constexpr double kGapTicks = 3;
 
+// What a character means to an open note.
+enum class NoteChar : std::uint8_t { kOther, kEnd, kLengthDigit };
+
+// By ASCII character: the note letters and the command initials end a
+// note. Looked up for nearly every character of a note.
+constexpr std::array<NoteChar, 128> kAsciiNoteChars = [] {
+  std::array<NoteChar, 128> kinds{};
+  for (char32_t c = 0; c < 128; ++c) {
+    if (IsNoteLetter(c) || IsCommandInitial(c)) kinds[c] = NoteChar::kEnd;
+    if (IsLengthDigit(c)) kinds[c] = NoteChar::kLengthDigit;
+  }
+  return kinds;
+}();
+
+NoteChar NoteCharOf(char32_t c) {
+  if (c < 0x80) return kAsciiNoteChars[c];
+  return IsCommandInitial(c) ? NoteChar::kEnd : NoteChar::kOther;
+}
+
 // The effect-level words, each followed by a two-character level window.
 struct EffectWord {
   std::u32string_view word;
@@ -64,6 +83,13 @@ int WholeBelow(double n, double lo, double hi) {
   return static_cast<int>(whole);
 }
 
+// MakeWhole of a value known not to be negative, without the sign handling
+// that it does not need: a note's key and release come through here.
+double WholeOfNonNegative(double value) {
+  constexpr double kTwoTo52 = 4503599627370496.0;
+  return value < kTwoTo52 ? value + kTwoTo52 - kTwoTo52 : value;
+}
+
 // Semitones above "C" of a note letter, raised or lowered by a "#" or "!"
 // right after it; only that one character is looked at.
 int NoteOffset(char32_t letter, char32_t next, const ScaleTable& scale_table) {
@@ -81,21 +107,21 @@ class PartCompiler {
 
   void Run() {
     const std::size_t length_field = writer_.BeginTrackChunk();
-    // The last seven characters, all bar marks of the part tail, are only
-    // ever read as lookahead.
-    while (pos_ + 8 < text_.size()) {
-      const char32_t c = text_[pos_];
-      if (note_open_) {
-        // A trigger ends the note and is read again with no note open.
-        if (NoteStep(c)) continue;
-      } else if (IsNoteLetter(c)) {
-        StartNote(c);
-        if (default_length_armed_) CommandStep(c);
-      } else if (c >= 0x80 || default_length_armed_) {
-        // Every command word starts with a character beyond ASCII.
-        CommandStep(c);
+    // The last eight characters, bar marks of the part tail, are only ever
+    // read as lookahead.
+    const std::size_t end = text_.size() > 8 ? text_.size() - 8 : 0;
+    std::size_t pos = 0;
+    while (pos < end) {
+      const char32_t c = text_[pos];
+      if (IsNoteLetter(c)) {
+        // Returns on the character that ended the note, which is read
+        // again here with no note open.
+        pos = ReadNote(pos, end);
+        continue;
       }
-      ++pos_;
+      // Every command word starts with a character beyond ASCII.
+      if (c >= 0x80 || default_length_armed_) pos = CommandStep(c, pos);
+      ++pos;
     }
     writer_.EndTrackChunk(length_field);
   }
@@ -118,71 +144,98 @@ class PartCompiler {
     return static_cast<std::uint8_t>(kind + channel_ - 1);
   }
 
-  void StartNote(char32_t c) {
-    pitch_ = base_pitch_ + NoteOffset(c, At(pos_ + 1), scale_table_);
-    note_length_ = gate_base_length_ = default_length_;
-    length_given_ = false;
-    full_length_ = false;
-    note_open_ = true;
+  // Reads the note whose letter stands at `pos` up to the character that
+  // ends it and writes it; returns that character's position. A note still
+  // open at `end` is never written. Its state lives in locals: no command
+  // runs while a note is open, so the settings it reads hold still.
+  std::size_t ReadNote(std::size_t pos, std::size_t end) {
+    const char32_t letter = text_[pos];
+    const double pitch =
+        base_pitch_ + NoteOffset(letter, At(pos + 1), scale_table_);
+    double note_length = default_length_;
+    // A letter right after "長" resets the default length, but only after
+    // this note has taken the one before.
+    if (default_length_armed_) pos = CommandStep(letter, pos);
+    double gate_base_length = note_length;
+    bool length_given = false;
+    bool tie_pending = false;
+    bool chord = false;
+    bool full_length = false;
+    while (++pos < end) {
+      const char32_t c = text_[pos];
+      const NoteChar kind = NoteCharOf(c);
+      if (kind == NoteChar::kEnd) {
+        if (tie_pending) {
+          note_length = gate_base_length + default_length_;
+          gate_base_length = note_length;
+        }
+        EmitNote(pitch, note_length, gate_base_length, chord, full_length);
+        return pos;
+      }
+      if (kind == NoteChar::kLengthDigit) {
+        // A "+" has always given the length, so at most one of these
+        // applies; further digits are ignored.
+        if (!length_given) {
+          note_length = ReadLength(text_, &pos);
+          gate_base_length = note_length;
+          length_given = true;
+        } else if (tie_pending) {
+          tie_pending = false;
+          note_length = gate_base_length + ReadLength(text_, &pos);
+          gate_base_length = note_length;
+        }
+        continue;
+      }
+      if (tie_pending) {
+        tie_pending = false;
+        note_length = gate_base_length + default_length_;
+        gate_base_length = note_length;
+      }
+      if (c == U'0') {
+        chord = true;
+      } else if (c == U'=') {
+        full_length = true;
+      } else if (c == U'+') {
+        tie_pending = true;
+        length_given = true;
+      }
+    }
+    return pos;
   }
 
-  // Returns whether c ended the note.
-  bool NoteStep(char32_t c) {
-    const bool trigger = IsNoteLetter(c) || IsCommandInitial(c);
-    if (!length_given_ && IsLengthDigit(c)) {
-      note_length_ = ReadLength(text_, &pos_);
-      gate_base_length_ = note_length_;
-      length_given_ = true;
-    }
-    if (c == U'0') chord_next_ = true;
-    if (c == U'=') full_length_ = true;
-    if (tie_pending_) {
-      tie_pending_ = false;
-      const double added =
-          IsLengthDigit(c) ? ReadLength(text_, &pos_) : default_length_;
-      note_length_ = gate_base_length_ + added;
-      gate_base_length_ = note_length_;
-    }
-    if (c == U'+') {
-      tie_pending_ = true;
-      length_given_ = true;
-    }
-    if (trigger) EmitNote();
-    return trigger;
-  }
-
-  void EmitNote() {
-    note_open_ = false;
+  void EmitNote(double pitch, double note_length, double gate_base_length,
+                bool chord, bool full_length) {
     // Rests, and notes pushed out of the key range either way, sound as a
     // silent key 0; a data byte cannot hold them.
     std::uint8_t key = 0;
     int velocity = 0;
-    if (pitch_ >= 0 && pitch_ <= 127) {
-      key = static_cast<std::uint8_t>(MakeWhole(pitch_));
+    if (pitch >= 0 && pitch <= 127) {
+      key = static_cast<std::uint8_t>(WholeOfNonNegative(pitch));
       velocity = velocity_;
     }
 
-    if (gap_ticks_ > 0 && !chord_next_ && note_length_ > gap_ticks_ + 20) {
-      note_length_ -= gap_ticks_;
+    if (gap_ticks_ > 0 && !chord && note_length > gap_ticks_ + 20) {
+      note_length -= gap_ticks_;
       gap_ticks_ = 0;
     }
     double release = 0;
-    if (!full_length_) {
-      release = MakeWhole(gate_base_length_ * kReleaseTable[gate_index_]);
+    if (!full_length) {
+      // Lengths are above 0, so the product is not negative.
+      release =
+          WholeOfNonNegative(gate_base_length * kReleaseTable[gate_index_]);
     }
-    double sound = note_length_ - release;
+    double sound = note_length - release;
     // Gap compensation can leave a short note less than its release, which
     // came from the uncompensated length. The note then sounds for no time
     // and its release takes the whole (shortened) length, so the time line
-    // still moves by exactly note_length_.
+    // still moves by exactly note_length.
     if (sound < 0) {
       sound = 0;
-      release = note_length_;
+      release = note_length;
     }
 
     const auto on_velocity = static_cast<std::uint8_t>(velocity);
-    if (chord_next_) {
-      chord_next_ = false;
+    if (chord) {
       writer_.AppendEvent(Status(0x90), key, on_velocity);
       writer_.AppendDeltaTime(0);
       queue_.InsertPendingNoteOff(sound, key);
@@ -201,12 +254,13 @@ class PartCompiler {
 
   // The command words, in the order in which they are tested; all tests
   // see the same c, and the window positions count from where c stands.
-  void CommandStep(char32_t c) {
-    const std::size_t at = pos_;
+  // Returns the position of the last character it used.
+  std::size_t CommandStep(char32_t c, std::size_t at) {
+    std::size_t pos = at;
     if (default_length_armed_) {
       default_length_armed_ = false;
       default_length_ =
-          IsLengthDigit(c) ? ReadLength(text_, &pos_) : kInitialDefaultLength;
+          IsLengthDigit(c) ? ReadLength(text_, &pos) : kInitialDefaultLength;
       // 長さ4: the "さ" of the spelled-out word keeps the length open.
       if (c == U'さ') default_length_armed_ = true;
     }
@@ -246,16 +300,16 @@ class PartCompiler {
       case U'や':
         if (WordAt(at, U"やや強")) {
           velocity_ = kVelocityTable[5];
-          pos_ += 2;
+          pos += 2;
         } else if (WordAt(at, U"やや弱")) {
           velocity_ = kVelocityTable[3];
-          pos_ += 2;
+          pos += 2;
         }
         break;
       case U'強':
         if (At(at + 1) == U'強') {
           velocity_ = kVelocityTable[7];
-          ++pos_;
+          ++pos;
         } else {
           velocity_ = kVelocityTable[6];
         }
@@ -263,7 +317,7 @@ class PartCompiler {
       case U'弱':
         if (At(at + 1) == U'弱') {
           velocity_ = kVelocityTable[1];
-          ++pos_;
+          ++pos;
         } else {
           velocity_ = kVelocityTable[2];
         }
@@ -281,12 +335,13 @@ class PartCompiler {
           if (!WordAt(at, effect.word)) continue;
           EmitControlLevel(effect.controller,
                            NumberAt(at + effect.word.size(), 2));
-          pos_ += effect.skip;
+          pos += effect.skip;
         }
         break;
       default:
         break;
     }
+    return pos;
   }
 
   // The octave stops at the ends of the key range: 108 and 12 for "C".
@@ -399,7 +454,6 @@ class PartCompiler {
   SmfWriter& writer_;
   PendingNoteOffQueue queue_;
 
-  std::size_t pos_ = 0;
   ScaleTable scale_table_ = kScaleTable;
   double base_pitch_ = kInitialBasePitch;
   double default_length_ = kInitialDefaultLength;
@@ -407,16 +461,6 @@ class PartCompiler {
   int gate_index_ = kInitialGateIndex;
   double gap_ticks_ = 0;
   bool default_length_armed_ = false;
-
-  // The open note.
-  bool note_open_ = false;
-  bool chord_next_ = false;
-  bool tie_pending_ = false;
-  bool length_given_ = false;
-  bool full_length_ = false;
-  double pitch_ = 0;
-  double note_length_ = 0;
-  double gate_base_length_ = 0;
 };
 
 }  // namespace
