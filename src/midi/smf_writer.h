@@ -32,6 +32,11 @@ class SmfWriter {
   void AppendEventByte(int value) {
     Put(static_cast<char>(value < 0 ? 0 : value > 255 ? 255 : value));
   }
+  // The same for a value with a fraction, made whole (half to even) first.
+  void AppendEventByte(double value) {
+    const double whole = MakeWhole(value);
+    AppendEventByte(whole >= 255 ? 255 : whole > 0 ? static_cast<int>(whole) : 0);
+  }
   // A whole channel event of three bytes, in one step.
   void AppendEvent(std::uint8_t status, std::uint8_t data1,
                    std::uint8_t data2) {
@@ -54,11 +59,6 @@ class SmfWriter {
     next = PutQuantity(next, ShortTicks(sound));
     next = PutEvent(next, off_status, key, 0x7F);
     Commit(PutQuantity(next, ShortTicks(release)));
-  }
-  // The same for a value with a fraction, made whole (half to even) first.
-  void AppendEventByte(double value) {
-    const double whole = MakeWhole(value);
-    AppendEventByte(whole >= 255 ? 255 : whole > 0 ? static_cast<int>(whole) : 0);
   }
   // The standard variable-length quantity (one to four bytes) of the whole
   // number of ticks; a negative or NaN count is written as 0. A time beyond
