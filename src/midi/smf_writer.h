@@ -136,8 +136,7 @@ class SmfWriter {
     return ticks >= 0 && ticks < kMaxDeltaTime;
   }
   static std::uint32_t ShortTicks(double ticks) {
-    constexpr double kTwoTo52 = 4503599627370496.0;
-    return static_cast<std::uint32_t>(ticks + kTwoTo52 - kTwoTo52);
+    return static_cast<std::uint32_t>(RoundBelowTwoTo52(ticks));
   }
   // The rest of AppendDeltaTime, out of line so that the usual case stays
   // small enough to be inlined wherever a delta-time is written.

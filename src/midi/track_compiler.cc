@@ -83,13 +83,6 @@ int WholeBelow(double n, double lo, double hi) {
   return static_cast<int>(whole);
 }
 
-// MakeWhole of a value known not to be negative, without the sign handling
-// that it does not need: a note's key and release come through here.
-double WholeOfNonNegative(double value) {
-  constexpr double kTwoTo52 = 4503599627370496.0;
-  return value < kTwoTo52 ? value + kTwoTo52 - kTwoTo52 : value;
-}
-
 // Semitones above "C" of a note letter, raised or lowered by a "#" or "!"
 // right after it; only that one character is looked at.
 int NoteOffset(char32_t letter, char32_t next, const ScaleTable& scale_table) {
@@ -138,7 +131,7 @@ class PartCompiler {
     if (i >= text_.size()) return 0;
     return LeadingNumber(text_.substr(i, width));
   }
-  void AppendStatus(int kind) { writer_.AppendEventByte(kind + channel_ - 1); }
+  void AppendStatus(int kind) { writer_.AppendEventByte(Status(kind)); }
   // The channel is a part's slot, 1 to 16.
   std::uint8_t Status(int kind) const {
     return static_cast<std::uint8_t>(kind + channel_ - 1);

@@ -16,14 +16,27 @@ double LeadingNumber(std::u32string_view text);
 
 // The nearest whole number, a half going to the even neighbour. Inline and
 // free of library calls: the compiler makes it for every byte it writes.
+// Doubles from 2^52 up are whole already.
+inline constexpr double kTwoTo52 = 4503599627370496.0;
+
+// The nearest whole number to a value from 0 to below 2^52, a half going to
+// the even one: adding and taking away 2^52 leaves it, by the default
+// rounding of every operation.
+inline double RoundBelowTwoTo52(double value) {
+  return value + kTwoTo52 - kTwoTo52;
+}
+
+// MakeWhole of a value known not to be negative, without the sign
+// handling: the hot paths that write note keys and times use it.
+inline double WholeOfNonNegative(double value) {
+  return value < kTwoTo52 ? RoundBelowTwoTo52(value) : value;
+}
+
 inline double MakeWhole(double value) {
-  // Adding and taking away 2^52 leaves the nearest whole number, a half
-  // going to the even one (the default rounding of every operation);
-  // doubles from 2^52 up are whole already. NaN fails the test and stays.
-  constexpr double kTwoTo52 = 4503599627370496.0;
+  // NaN fails the test and stays.
   const double magnitude = std::fabs(value);
   if (!(magnitude < kTwoTo52)) return value;
-  return std::copysign(magnitude + kTwoTo52 - kTwoTo52, value);
+  return std::copysign(RoundBelowTwoTo52(magnitude), value);
 }
 
 }  // namespace gakufu
