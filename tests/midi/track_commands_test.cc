@@ -7,7 +7,7 @@
 
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
-#include "prep/phrases.h"
+#include "score/notation.h"
 #include "score/part_table.h"
 #include "score/score_reader.h"
 

@@ -10,7 +10,7 @@
 
 #include "support/test_text.h"
 
-#include "prep/phrases.h"
+#include "score/notation.h"
 #include "score/score_reader.h"
 #include "support/smf_check.h"
 

@@ -14,6 +14,7 @@
 #include "support/test_text.h"
 
 #include "score/leading_number.h"
+#include "score/notation.h"
 #include "score/score_reader.h"
 
 namespace gakufu {

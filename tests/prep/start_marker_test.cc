@@ -10,7 +10,7 @@
 
 #include "support/test_text.h"
 
-#include "prep/phrases.h"
+#include "score/notation.h"
 
 namespace gakufu {
 namespace {

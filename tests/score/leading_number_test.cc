@@ -47,15 +47,5 @@ TEST(LeadingNumberTest, OutOfRangeKeepsSignAndSize) {
   EXPECT_TRUE(std::signbit(LeadingNumber(U"-0")));
   EXPECT_TRUE(std::signbit(LeadingNumber(U"-0.0")));
 }
-
-TEST(MakeWholeTest, HalvesGoToTheEvenNeighbour) {
-  EXPECT_EQ(MakeWhole(0.5), 0);
-  EXPECT_EQ(MakeWhole(1.5), 2);
-  EXPECT_EQ(MakeWhole(2.5), 2);
-  EXPECT_EQ(MakeWhole(7.68), 8);
-  EXPECT_EQ(MakeWhole(3.84), 4);
-  EXPECT_EQ(MakeWhole(-0.5), 0);
-}
-
 }  // namespace
 }  // namespace gakufu

@@ -28,8 +28,9 @@ double PendingNoteOffQueue::DrainPendingNoteOffs(double span, int channel, SmfWr
     Group& due = groups_.back();
     span -= due.ticks;
     writer.AppendDeltaTime(due.ticks);
-    writer.AppendEvent(static_cast<std::uint8_t>(0x80 + channel - 1),
-                       static_cast<std::uint8_t>(due.keys.back()), 0x7F);
+    writer.AppendEvent(static_cast<std::uint8_t>(kNoteOff + channel - 1),
+                       static_cast<std::uint8_t>(due.keys.back()),
+                       kNoteOffVelocity);
     due.keys.pop_back();
     if (due.keys.empty()) {
       groups_.pop_back();

@@ -1,7 +1,7 @@
 // Standard MIDI File chunks and delta-time encoding.
 #include "midi/smf_writer.h"
 
-#include "score/leading_number.h"
+#include "score/notation.h"
 
 namespace gakufu {
 namespace {

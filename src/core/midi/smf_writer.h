@@ -8,12 +8,31 @@
 #include <cstdint>
 #include <string>
 
-#include "score/leading_number.h"
+#include "score/notation.h"
 
 namespace gakufu {
 
 // The largest delta-time that one variable-length quantity can carry.
 inline constexpr std::uint32_t kMaxDeltaTime = 0x0FFFFFFF;
+
+// Channel message statuses, to which the channel (0 to 15) is added.
+inline constexpr std::uint8_t kNoteOff = 0x80;
+inline constexpr std::uint8_t kNoteOn = 0x90;
+inline constexpr std::uint8_t kControlChange = 0xB0;
+inline constexpr std::uint8_t kProgramChange = 0xC0;
+// Every note-off is written with this velocity.
+inline constexpr std::uint8_t kNoteOffVelocity = 0x7F;
+// A meta event: FF, its type, the length of its data, the data.
+inline constexpr std::uint8_t kMetaEvent = 0xFF;
+inline constexpr std::uint8_t kSetTempo = 0x51;
+inline constexpr std::uint8_t kSetTempoLength = 3;
+// The controllers the commands set.
+inline constexpr std::uint8_t kBankSelectMsb = 0x00;
+inline constexpr std::uint8_t kChannelVolume = 0x07;
+inline constexpr std::uint8_t kPan = 0x0A;
+inline constexpr std::uint8_t kBankSelectLsb = 0x20;
+inline constexpr std::uint8_t kReverbSend = 0x5B;
+inline constexpr std::uint8_t kChorusSend = 0x5D;
 
 class SmfWriter {
  public:
@@ -43,7 +62,7 @@ class SmfWriter {
     Commit(PutEvent(Room(3), status, data1, data2));
   }
   // A plain note: its note-on, the ticks it sounds, its note-off (velocity
-  // 7F) and the ticks after it, which is what most of a track is made of,
+  // kNoteOffVelocity) and the ticks after it, which is what most of a track is made of,
   // in one step.
   void AppendNote(std::uint8_t on_status, std::uint8_t key,
                   std::uint8_t velocity, double sound, std::uint8_t off_status,
@@ -51,13 +70,13 @@ class SmfWriter {
     if (!IsShortTime(sound) || !IsShortTime(release)) {
       AppendEvent(on_status, key, velocity);
       AppendDeltaTime(sound);
-      AppendEvent(off_status, key, 0x7F);
+      AppendEvent(off_status, key, kNoteOffVelocity);
       AppendDeltaTime(release);
       return;
     }
     EventByte* next = PutEvent(Room(14), on_status, key, velocity);
     next = PutQuantity(next, ShortTicks(sound));
-    next = PutEvent(next, off_status, key, 0x7F);
+    next = PutEvent(next, off_status, key, kNoteOffVelocity);
     Commit(PutQuantity(next, ShortTicks(release)));
   }
   // The standard variable-length quantity (one to four bytes) of the whole

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "score/leading_number.h"
+#include "score/notation.h"
 
 namespace gakufu {
 namespace {
@@ -19,9 +20,6 @@ constexpr int kIdle = 0;
 constexpr int kReadingHeader = 100;
 constexpr int kPhraseLimit = 65;          // phrases are numbered 1 to 64
 constexpr std::size_t kHeaderLimit = 5;   // characters between "*" and ":"
-// The scan of a part covers the rest and its length at the front of the
-// tail; the bar marks after them are never scanned.
-constexpr std::size_t kScannedTailLength = 2;
 
 // Turns a header number that passed the range test into a phrase state.
 // A fraction selects the nearest phrase, a half going to the even one; a
@@ -139,10 +137,12 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
     return;
   }
   own_text_ = std::move(text);
-  own_text_.append(kPartTail.substr(0, kScannedTailLength));
+  // The scan covers the rest at the front of the tail; the bar marks after
+  // it are never scanned.
+  own_text_.append(kPartTail.substr(0, kTailRestLength));
   // The length the part's text has reached, tail included: the limit is
   // checked against it before every insertion.
-  std::size_t length = own_text_.size() + kPartTail.size() - kScannedTailLength;
+  std::size_t length = own_text_.size() + kPartTail.size() - kTailRestLength;
   bool cut_short = false;
 
   std::u32string out;
@@ -185,7 +185,7 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
     if (top.next == top.end) pending.pop_back();
     pending.push_back({recalled, 0, size});
   }
-  out.append(kPartTail.substr(kScannedTailLength));
+  out.append(kPartTail.substr(kTailRestLength));
   text = std::move(out);
   own_text_.clear();
   if (cut_short) result.cut_short_slots.push_back(slot);

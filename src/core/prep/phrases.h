@@ -5,15 +5,11 @@
 #define GAKUFU_PREP_PHRASES_H_
 
 #include <cstddef>
-#include <string_view>
 #include <vector>
 
 #include "score/part_table.h"
 
 namespace gakufu {
-
-// An eighth rest and ten bar marks, appended to every non-empty part.
-inline constexpr std::u32string_view kPartTail = U"H8||||||||||";
 
 struct PhraseScanResult {
   int start_slot = 0;                 // 0: no start marker

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "score/notation.h"
+
 namespace gakufu {
 namespace {
 
@@ -76,8 +78,6 @@ static_assert(kDrumCount == 47);
 constexpr std::u32string_view kRhythmWord = U"りずむ";
 constexpr std::u32string_view kBarMarks = U"||||||||||";
 constexpr std::u32string_view kOctaveCommand = U"おく";
-// The octave every track starts in.
-constexpr int kStartOctave = 5;
 
 // The rows grouped by first character, three-character names first.
 constexpr std::array<std::uint8_t, kDrumCount> MakeDrumOrder() {

@@ -9,23 +9,21 @@
 #include <string_view>
 #include <utility>
 
-#include "midi/length.h"
-#include "prep/phrases.h"
-#include "score/leading_number.h"
+#include "score/notation.h"
 
 namespace gakufu {
 namespace {
 
-constexpr double kInitialDefaultLength = 48;
 constexpr int kFirstCutSlot = 1;
 constexpr int kLastCutSlot = 16;
 
 // Appended to a part while it is cut: the "|" finishes a note at the very
 // end, the "X" only fill the look-ahead.
 constexpr std::u32string_view kCutPadding = U"|XXXXXX";
-// The cut text ends in the tail's bar marks and the padding's "|"; this many
-// are dropped before a fresh tail goes on.
-constexpr std::size_t kDroppedEnd = 8;
+// The cut text ends in the tail's bar marks and the padding's "|": as many
+// as the compiler only reads as lookahead are dropped before a fresh tail
+// goes on.
+constexpr std::size_t kDroppedEnd = kTailLookahead;
 
 struct FillRest {
   double ticks;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "score/leading_number.h"
+#include "score/notation.h"
 
 namespace gakufu {
 namespace {

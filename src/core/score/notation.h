@@ -1,20 +1,42 @@
-// Note lengths and the characters that end an open note: shared by the
-// track compiler and the start-marker pass, which must measure time alike.
-#ifndef GAKUFU_MIDI_LENGTH_H_
-#define GAKUFU_MIDI_LENGTH_H_
+// The facts of the notation that several passes must agree on: the part
+// tail, note lengths, the characters that end a note, where every part
+// starts, and the one rounding rule for numbers.
+#ifndef GAKUFU_SCORE_NOTATION_H_
+#define GAKUFU_SCORE_NOTATION_H_
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace gakufu {
 
+// An eighth rest and ten bar marks, appended to every non-empty part.
+inline constexpr std::u32string_view kPartTail = U"H8||||||||||";
+// The tail's rest and its length, "H8": the phrase pass scans this much of
+// the tail, and the compiler plays it.
+inline constexpr std::size_t kTailRestLength = 2;
+// The compiler reads no note or command in the last this many characters
+// of a part: all bar marks of the tail, they are there only for what it
+// reads ahead of the character it stands on (a command's number window, a
+// note's accidental and length).
+inline constexpr std::size_t kTailLookahead = 8;
+static_assert(kTailLookahead <= kPartTail.size() - kTailRestLength,
+              "the compiler must read the tail's rest");
+
 // Ticks at 96 per quarter note, indexed by the length digit.
 inline constexpr std::array<double, 10> kLengthTable = {96, 384, 192, 32, 96,
                                                         144, 24, 12, 48, 16};
+// An eighth note, the length of a note that gives none until "長" sets one.
+inline constexpr double kInitialDefaultLength = kLengthTable[8];
 
-// The characters that end an open note, in table order.
+// Every part starts in octave 5, whose "C" is key 60.
+inline constexpr int kStartOctave = 5;
+inline constexpr double kInitialBasePitch = 12 * kStartOctave;
+
+// The characters that end an open note, in table order: the initials of
+// the command words and a few marks.
 inline constexpr std::u32string_view kCommandInitialTable =
     U"長|上下お楽て残音幅こぱや強弱間)*り調";
 
@@ -76,6 +98,32 @@ inline double ReadLength(std::u32string_view text, std::size_t* pos) {
   return ticks;
 }
 
+// The one rounding rule, wherever a number of the score becomes a whole
+// one: the nearest whole number, a half going to the even neighbour.
+// Inline and free of library calls: the compiler makes one for every byte
+// it writes. Doubles from 2^52 up are whole already.
+inline constexpr double kTwoTo52 = 4503599627370496.0;
+
+// The nearest whole number to a value from 0 to below 2^52, a half going to
+// the even one: adding and taking away 2^52 leaves it, by the default
+// rounding of every operation.
+inline double RoundBelowTwoTo52(double value) {
+  return value + kTwoTo52 - kTwoTo52;
+}
+
+// MakeWhole of a value known not to be negative, without the sign
+// handling: the hot paths that write note keys and times use it.
+inline double WholeOfNonNegative(double value) {
+  return value < kTwoTo52 ? RoundBelowTwoTo52(value) : value;
+}
+
+inline double MakeWhole(double value) {
+  // NaN fails the test and stays.
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < kTwoTo52)) return value;
+  return std::copysign(RoundBelowTwoTo52(magnitude), value);
+}
+
 }  // namespace gakufu
 
-#endif  // GAKUFU_MIDI_LENGTH_H_
+#endif  // GAKUFU_SCORE_NOTATION_H_
