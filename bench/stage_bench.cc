@@ -18,13 +18,12 @@
 #include <new>
 #include <string>
 
-#include "app/conversion.h"
+#include "convert/conversion.h"
 #include "bench/score_gen.h"
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
 #include "platform/file_service.h"
 #include "platform/text_decoding.h"
-#include "platform/text_reader.h"
 #include "prep/phrases.h"
 #include "prep/rhythm_part.h"
 #include "prep/start_marker.h"
@@ -104,8 +103,7 @@ const Inputs& InputsFor(ScoreKind kind) {
   in.utf8 = MakeScore(kind, ScoreBytes()).text;
   if (kind == ScoreKind::kPlain) in.cp932 = ToCp932(in.utf8);
   in.decoded = DecodeScoreBytes(in.utf8);
-  StringTextReader reader(in.decoded);
-  ReadScore(reader, in.read);
+  ReadScore(in.decoded, in.read);
   in.rewritten = in.read;
   RewriteNames(in.rewritten);
   in.rhythm = in.rewritten;
@@ -170,9 +168,8 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
   }
   add("ReadScore", [](benchmark::State& s, const Inputs& in) {
     RunStage(s, in, in.decoded, [](std::u32string& text) {
-      StringTextReader reader(std::move(text));
       PartTable parts;
-      ReadScore(reader, parts);
+      ReadScore(text, parts);
       benchmark::DoNotOptimize(parts);
     });
   });
@@ -209,9 +206,8 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
   });
   add("WholeInMemory", [](benchmark::State& s, const Inputs& in) {
     RunStage(s, in, in.utf8, [](std::string& bytes) {
-      StringTextReader reader(DecodeScoreBytes(bytes));
       PartTable parts;
-      ReadScore(reader, parts);
+      ReadScore(DecodeScoreBytes(bytes), parts);
       benchmark::DoNotOptimize(ConvertParts(std::move(parts), true));
     });
   });

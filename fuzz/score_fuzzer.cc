@@ -7,9 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/conversion.h"
+#include "convert/conversion.h"
 #include "platform/text_decoding.h"
-#include "platform/text_reader.h"
 #include "score/score_reader.h"
 #include "support/smf_check.h"
 
@@ -28,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // explored; the rest is the score file.
   const bool rewrite = (data[0] & 1) != 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  gakufu::StringTextReader reader(gakufu::DecodeScoreBytes(bytes));
   gakufu::PartTable parts;
-  const int track_count = gakufu::ReadScore(reader, parts);
+  const int track_count =
+      gakufu::ReadScore(gakufu::DecodeScoreBytes(bytes), parts);
   const gakufu::ConversionResult result =
       gakufu::ConvertParts(std::move(parts), rewrite, kFuzzPartLength);
   const std::string problem = gakufu::CheckSmf(result.midi);

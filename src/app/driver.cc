@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "app/conversion.h"
+#include "convert/conversion.h"
 #include "app/locate_score.h"
 #include "app/utf8_text.h"
 #include "score/score_reader.h"
@@ -65,17 +65,17 @@ int RunConversion(const RunContext& context, Services& services,
     if (score_path.empty()) return 1;
   }
 
-  Status status;
-  std::unique_ptr<TextReader> reader =
-      services.files->OpenTextFile(score_path, &status);
-  if (reader == nullptr) {
-    return ShowFailure(services, "楽譜ファイル「" + score_path +
-                                     "」を読み込めませんでした（" +
-                                     status.ToString() + "）。");
-  }
   PartTable parts;
-  ReadScore(*reader, parts);
-  reader.reset();
+  {
+    std::u32string text;
+    Status status = services.files->ReadTextFile(score_path, &text);
+    if (!status.ok()) {
+      return ShowFailure(services, "楽譜ファイル「" + score_path +
+                                       "」を読み込めませんでした（" +
+                                       status.ToString() + "）。");
+    }
+    ReadScore(text, parts);
+  }  // the decoded text is freed before the conversion needs its memory
 
   const std::string output_path = OutputPathFor(score_path);
   ConversionResult result = ConvertParts(std::move(parts), rewrite_switch);
@@ -83,7 +83,7 @@ int RunConversion(const RunContext& context, Services& services,
 
   // The whole file is assembled first and then put in place of any older
   // one in a single step, so a failed run never leaves a broken file.
-  status = services.files->ReplaceFile(output_path, result.midi);
+  Status status = services.files->ReplaceFile(output_path, result.midi);
   if (!status.ok()) {
     return ShowFailure(services, "演奏ファイル「" + output_path +
                                      "」を書き込めませんでした（" +

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/status.h"
-#include "platform/text_reader.h"
 
 namespace gakufu {
 
@@ -31,9 +30,9 @@ class FileService {
   // relative to the current directory).
   virtual bool FileExists(const std::string& path) = 0;
   virtual Status DeleteFile(const std::string& path) = 0;
-  // A reader over the decoded text of the file (see DecodeScoreBytes).
-  virtual std::unique_ptr<TextReader> OpenTextFile(const std::string& path,
-                                                   Status* status) = 0;
+  // The decoded text of the file (see DecodeScoreBytes) in *text.
+  virtual Status ReadTextFile(const std::string& path,
+                              std::u32string* text) = 0;
   // The names of the files (not subfolders) in `folder`.
   virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
   virtual bool GetFileDates(const std::string& path, FileDates* dates) = 0;

@@ -81,20 +81,13 @@ class PosixFileService : public FileService {
     return Status::Ok();
   }
 
-  std::unique_ptr<TextReader> OpenTextFile(const std::string& path,
-                                           Status* status) override {
+  Status ReadTextFile(const std::string& path, std::u32string* text) override {
     Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-      *status = Error("cannot open", path, errno);
-      return nullptr;
-    }
+    if (fd.get() < 0) return Error("cannot open", path, errno);
     std::string bytes;
-    if (!ReadAll(fd.get(), &bytes)) {
-      *status = Error("cannot read", path, errno);
-      return nullptr;
-    }
-    *status = Status::Ok();
-    return std::make_unique<StringTextReader>(DecodeScoreBytes(bytes));
+    if (!ReadAll(fd.get(), &bytes)) return Error("cannot read", path, errno);
+    *text = DecodeScoreBytes(bytes);
+    return Status::Ok();
   }
 
   std::vector<std::string> ListFiles(const std::string& folder) override {

@@ -94,27 +94,20 @@ class Win32FileService : public FileService {
     return Status::Ok();
   }
 
-  std::unique_ptr<TextReader> OpenTextFile(const std::string& path,
-                                           Status* status) override {
+  Status ReadTextFile(const std::string& path, std::u32string* text) override {
     // Sharing everything: an editor may hold the score open while saving.
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE |
                                 FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr));
-    if (!file.valid()) {
-      *status = LastError("cannot open", path);
-      return nullptr;
-    }
+    if (!file.valid())
+      return LastError("cannot open", path);
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size)) {
-      *status = LastError("cannot read", path);
-      return nullptr;
-    }
-    if (size.QuadPart > kMaxTextFileBytes) {
-      *status = Status::Error("cannot read", path, "file too large");
-      return nullptr;
-    }
+    if (!GetFileSizeEx(file.get(), &size))
+      return LastError("cannot read", path);
+    if (size.QuadPart > kMaxTextFileBytes)
+      return Status::Error("cannot read", path, "file too large");
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
@@ -122,15 +115,14 @@ class Win32FileService : public FileService {
       if (!ReadFile(file.get(), bytes.data() + filled,
                     static_cast<DWORD>(bytes.size() - filled), &got,
                     nullptr)) {
-        *status = LastError("cannot read", path);
-        return nullptr;
+        return LastError("cannot read", path);
       }
       if (got == 0) break;  // the file shrank meanwhile
       filled += got;
     }
     bytes.resize(filled);
-    *status = Status::Ok();
-    return std::make_unique<StringTextReader>(DecodeScoreBytes(bytes));
+    *text = DecodeScoreBytes(bytes);
+    return Status::Ok();
   }
 
   std::vector<std::string> ListFiles(const std::string& folder) override {

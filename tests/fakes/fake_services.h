@@ -46,17 +46,13 @@ class FakeFileService : public FileService {
       return Status::Error("cannot delete", path, "no such file");
     return Status::Ok();
   }
-  std::unique_ptr<TextReader> OpenTextFile(const std::string& path,
-                                           Status* status) override {
+  Status ReadTextFile(const std::string& path, std::u32string* text) override {
     calls.push_back("open " + path);
     auto it = files.find(path);
-    if (it == files.end()) {
-      *status = Status::Error("cannot open", path, "no such file");
-      return nullptr;
-    }
-    *status = Status::Ok();
-    return std::make_unique<StringTextReader>(
-        DecodeScoreBytes(it->second.bytes));
+    if (it == files.end())
+      return Status::Error("cannot open", path, "no such file");
+    *text = DecodeScoreBytes(it->second.bytes);
+    return Status::Ok();
   }
   std::vector<std::string> ListFiles(const std::string& folder) override {
     calls.push_back("list " + folder);

@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "platform/text_reader.h"
 #include "support/test_text.h"
 
 namespace gakufu {
@@ -127,37 +126,6 @@ TEST(DecodeScoreBytesTest, AgreesWithThePlainDecoderOnGeneratedBytes) {
       ADD_FAILURE() << "bytes " << Hex(bytes) << "\n  decoded  " << Utf8(decoded)
                     << "\n  expected " << Utf8(expected);
       return;
-    }
-  }
-}
-
-TEST(StringTextReaderTest, SplitsLinesAtEveryKindOfLineEnd) {
-  StringTextReader reader(U"a\r\nb\nc\rd\r\n\r\ne");
-  std::vector<std::u32string> lines;
-  while (!reader.AtEndOfStream()) lines.emplace_back(reader.ReadLine());
-  const std::vector<std::u32string> expected = {U"a", U"b", U"c", U"d", U"", U"e"};
-  EXPECT_EQ(lines, expected);
-
-  StringTextReader trailing(U"a\n");
-  EXPECT_EQ(trailing.ReadLine(), U"a");
-  EXPECT_TRUE(trailing.AtEndOfStream());
-}
-
-TEST(StringTextReaderTest, FindsLineEndsAtEveryPositionInLongerLines) {
-  // The scan looks at four characters at a time, and treats every
-  // character up to CR as a possible line end.
-  const std::u32string_view ends[] = {U"\n", U"\r", U"\r\n"};
-  for (std::size_t length = 0; length < 10; ++length) {
-    for (std::u32string_view end : ends) {
-      std::u32string first(length, U'ど');
-      if (length > 2) first[length / 2] = U'\0';
-      if (length > 3) first[1] = U'\t';
-      const std::u32string second = Repeat(U"れ", length + 3);
-      SCOPED_TRACE(Utf8(first) + " length " + std::to_string(length));
-      StringTextReader reader(first + std::u32string(end) + second);
-      EXPECT_EQ(reader.ReadLine(), first);
-      EXPECT_EQ(reader.ReadLine(), second);
-      EXPECT_TRUE(reader.AtEndOfStream());
     }
   }
 }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_decoding.h"
 #include "score/rewrite_names.h"
 #include "score/score_reader.h"
 #include "support/test_text.h"

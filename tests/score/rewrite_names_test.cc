@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_decoding.h"
 #include "score/score_reader.h"
 #include "support/test_text.h"
 

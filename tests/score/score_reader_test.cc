@@ -6,7 +6,6 @@
 
 #include "support/test_text.h"
 
-#include "platform/text_decoding.h"
 
 namespace gakufu {
 namespace {
@@ -55,9 +54,8 @@ struct Read {
 };
 
 Read ReadText(std::u32string text) {
-  StringTextReader reader(std::move(text));
   Read read;
-  read.track_count = ReadScore(reader, read.parts);
+  read.track_count = ReadScore(text, read.parts);
   return read;
 }
 
@@ -109,6 +107,40 @@ TEST(ReadScoreTest, SkipRegionStartsOnTheFoldedMarker) {
   // The marker is recognised in any spelling that folds alike.
   const Read read = ReadText(U"ココカラ読まない\nど\nココマデ\nれ");
   EXPECT_EQ(Utf8(read.parts[1]), Utf8(U"~D"));
+}
+
+std::vector<std::u32string> Lines(std::u32string_view text) {
+  std::vector<std::u32string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) lines.emplace_back(NextLine(text, &pos));
+  return lines;
+}
+
+TEST(NextLineTest, SplitsLinesAtEveryKindOfLineEnd) {
+  const std::vector<std::u32string> expected = {U"a", U"b", U"c", U"d", U"", U"e"};
+  EXPECT_EQ(Lines(U"a\r\nb\nc\rd\r\n\r\ne"), expected);
+  EXPECT_EQ(Lines(U"a\n"), std::vector<std::u32string>{U"a"});
+  // A CR at the very end of a view whose next character is LF in memory.
+  const std::u32string longer = U"a\r\n";
+  EXPECT_EQ(Lines(std::u32string_view(longer).substr(0, 2)),
+            std::vector<std::u32string>{U"a"});
+}
+
+TEST(NextLineTest, FindsLineEndsAtEveryPositionInLongerLines) {
+  // The scan looks at four characters at a time, and treats every
+  // character up to CR as a possible line end.
+  const std::u32string_view ends[] = {U"\n", U"\r", U"\r\n"};
+  for (std::size_t length = 0; length < 10; ++length) {
+    for (std::u32string_view end : ends) {
+      std::u32string first(length, U'ど');
+      if (length > 2) first[length / 2] = U'\0';
+      if (length > 3) first[1] = U'\t';
+      const std::u32string second = Repeat(U"れ", length + 3);
+      SCOPED_TRACE(Utf8(first) + " length " + std::to_string(length));
+      EXPECT_EQ(Lines(first + std::u32string(end) + second),
+                (std::vector<std::u32string>{first, second}));
+    }
+  }
 }
 
 }  // namespace

@@ -7,12 +7,25 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_decoding.h"
-
 namespace gakufu {
 
-// A core text as UTF-8, so that failures print readable Japanese.
-inline std::string Utf8(std::u32string_view text) { return EncodeUtf8(text); }
+// A core text as UTF-8, so that failures print readable Japanese. Written
+// here rather than taken from the program's codec, so that the core's tests
+// need nothing outside the core.
+inline std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    static constexpr unsigned kLead[] = {0, 0xC0, 0xE0, 0xF0};
+    int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    out += static_cast<char>(kLead[tail] | (c >> (6 * tail)));
+    while (tail-- > 0) out += static_cast<char>(0x80 | ((c >> (6 * tail)) & 0x3F));
+  }
+  return out;
+}
 
 // `text` written `count` times in a row.
 inline std::u32string Repeat(std::u32string_view text, std::size_t count) {

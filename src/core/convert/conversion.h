@@ -1,7 +1,7 @@
 // The stages that turn a read score into MIDI bytes, in their fixed order.
 // Pure: no files, no desktop; the driver and the fuzzer both call it.
-#ifndef GAKUFU_APP_CONVERSION_H_
-#define GAKUFU_APP_CONVERSION_H_
+#ifndef GAKUFU_CONVERT_CONVERSION_H_
+#define GAKUFU_CONVERT_CONVERSION_H_
 
 #include <cstddef>
 #include <string>
@@ -27,4 +27,4 @@ ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
 
 }  // namespace gakufu
 
-#endif  // GAKUFU_APP_CONVERSION_H_
+#endif  // GAKUFU_CONVERT_CONVERSION_H_

@@ -1,5 +1,5 @@
 // The conversion stages in their fixed order.
-#include "app/conversion.h"
+#include "convert/conversion.h"
 
 #include <utility>
 

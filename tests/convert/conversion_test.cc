@@ -1,6 +1,6 @@
 // Hostile scores through every stage: each run must end, stay within the
 // part length limit and give a sound MIDI file.
-#include "app/conversion.h"
+#include "convert/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_reader.h"
 #include "score/score_reader.h"
 #include "support/smf_check.h"
 #include "support/test_text.h"
@@ -18,9 +17,8 @@ namespace {
 
 ConversionResult Convert(std::u32string score, bool rewrite = true,
                          std::size_t max_part_length = kMaxPartLength) {
-  StringTextReader reader(std::move(score));
   PartTable parts;
-  const int track_count = ReadScore(reader, parts);
+  const int track_count = ReadScore(score, parts);
   ConversionResult result = ConvertParts(std::move(parts), rewrite, max_part_length);
   EXPECT_EQ(result.track_count, track_count);
   return result;

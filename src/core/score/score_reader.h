@@ -4,10 +4,10 @@
 #ifndef GAKUFU_SCORE_SCORE_READER_H_
 #define GAKUFU_SCORE_SCORE_READER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "platform/text_reader.h"
 #include "score/part_table.h"
 
 namespace gakufu {
@@ -27,8 +27,12 @@ class ScoreReader {
   bool in_comment_ = false;
 };
 
-// Reads every line of `reader`, closes it and returns the track count.
-int ReadScore(TextReader& reader, PartTable& parts);
+// The line of `text` that starts at *pos, without its line end (CR LF, LF
+// or CR); *pos moves past the line end. Call while *pos < text.size().
+std::u32string_view NextLine(std::u32string_view text, std::size_t* pos);
+
+// Reads every line of the decoded score `text` and returns the track count.
+int ReadScore(std::u32string_view text, PartTable& parts);
 
 // The normalised form of a whole text, as one line of a score would give it
 // outside any comment (for tests and tables).

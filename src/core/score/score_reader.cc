@@ -188,10 +188,6 @@ void FoldLine(std::u32string_view line, bool* in_comment, std::u32string* out) {
   *in_comment = comment;
 }
 
-bool StartsWith(std::u32string_view text, std::u32string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 ScoreReader::ScoreReader(PartTable* parts) : parts_(parts) {
@@ -206,8 +202,8 @@ void ScoreReader::ReadLine(std::u32string_view line) {
   const std::size_t start = part.size();
   FoldLine(line, &in_comment_, &part);
   const std::u32string_view folded = std::u32string_view(part).substr(start);
-  if (StartsWith(folded, kSkipStart)) in_skip_region_ = true;
-  if (StartsWith(folded, kSkipEnd)) {
+  if (folded.starts_with(kSkipStart)) in_skip_region_ = true;
+  if (folded.starts_with(kSkipEnd)) {
     in_skip_region_ = false;
     part.resize(start);
     return;
@@ -216,7 +212,7 @@ void ScoreReader::ReadLine(std::u32string_view line) {
     part.resize(start);
     return;
   }
-  if (StartsWith(folded, kPartWord)) {
+  if (folded.starts_with(kPartWord)) {
     // Only the four characters after the word are read: ぱーと00016 is 1.
     const double n = LeadingNumber(folded.substr(kPartWord.size(), 4));
     part.resize(start);
@@ -225,10 +221,35 @@ void ScoreReader::ReadLine(std::u32string_view line) {
   }
 }
 
-int ReadScore(TextReader& reader, PartTable& parts) {
+std::u32string_view NextLine(std::u32string_view text, std::size_t* pos) {
+  // Both line ends are at or below CR, so the scan makes one comparison per
+  // character, four at a time while four are left. Other characters up to
+  // CR (tab, a NUL in the text) are looked at once more.
+  const char32_t* const data = text.data();
+  const char32_t* const last = data + text.size();
+  const char32_t* const start = data + *pos;
+  const char32_t* end = start;
+  for (;;) {
+    while (last - end >= 4 && end[0] > U'\r' && end[1] > U'\r' &&
+           end[2] > U'\r' && end[3] > U'\r')
+      end += 4;
+    while (end != last && *end > U'\r') ++end;
+    if (end == last || *end == U'\n' || *end == U'\r') break;
+    ++end;
+  }
+  const char32_t* next = end;
+  if (next != last) {
+    if (*next == U'\r' && next + 1 != last && next[1] == U'\n') ++next;
+    ++next;
+  }
+  *pos = static_cast<std::size_t>(next - data);
+  return std::u32string_view(start, static_cast<std::size_t>(end - start));
+}
+
+int ReadScore(std::u32string_view text, PartTable& parts) {
   ScoreReader score_reader(&parts);
-  while (!reader.AtEndOfStream()) score_reader.ReadLine(reader.ReadLine());
-  reader.Close();
+  std::size_t pos = 0;
+  while (pos < text.size()) score_reader.ReadLine(NextLine(text, &pos));
   return CountTracks(parts);
 }
 
