@@ -15,7 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # -O2, not -O3: at -O3 the cross GCC 12 warns falsely (-Wrestrict) inside
-# std::basic_string, which -Werror turns into a failed build.
+# std::basic_string, which warnings-as-errors turn into a failed build.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for Release builds")
 
 # One self-contained .exe: the C++ runtime and winpthread linked in.

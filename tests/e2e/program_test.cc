@@ -174,8 +174,9 @@ TEST_F(ProgramTest, AnyBytesEndInANormalRun) {
     std::string bytes(static_cast<std::size_t>(random() % 4000), '\0');
     for (char& b : bytes) b = static_cast<char>(random());
     if (round % 2 == 0) bytes = "ぱーと1\n" + bytes;  // make sure a part is there
-    WriteFile(dir_ / "乱楽譜.txt", bytes);
-    const Result result = Gakufu({"!" + (dir_ / "乱楽譜.txt").string()});
+    const fs::path score = dir_ / "乱楽譜.txt";
+    WriteFile(score, bytes);
+    const Result result = Gakufu({"!" + score.native()});
     EXPECT_EQ(result.status, 0) << "round " << round << ": " << result.err;
     EXPECT_EQ(gakufu::CheckSmf(ReadFile(dir_ / "乱演奏.mid")), "") << "round " << round;
   }

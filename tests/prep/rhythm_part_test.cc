@@ -169,11 +169,11 @@ TEST(RhythmPartTest, EachRhythmWordMetConvertsThePartAgain) {
        U"おく6~おく4Cりずむりずむ"},
       {"word swallowed by a name", U"たばりずむばす", U"おく4F#ずむおく3C"},
       // Each conversion takes one more ほい off the short whistle.
-      {"chain of whistles", U"し" + Repeat(U"ほい", 3) + Repeat(kWord, 3),
-       U"B" + Repeat(kWord, 3)},
-      {"chain longer than the words", U"し" + Repeat(U"ほい", 4) +
-                                          Repeat(kWord, 2),
-       U"Bほいほい" + Repeat(kWord, 2)},
+      {"chain of whistles", Joined({U"し", Repeat(U"ほい", 3), Repeat(kWord, 3)}),
+       Joined({U"B", Repeat(kWord, 3)})},
+      {"chain longer than the words",
+       Joined({U"し", Repeat(U"ほい", 4), Repeat(kWord, 2)}),
+       Joined({U"Bほいほい", Repeat(kWord, 2)})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +182,7 @@ TEST(RhythmPartTest, EachRhythmWordMetConvertsThePartAgain) {
     PartTable literal = parts;
     PrepareRhythmParts(parts);
     PrepareLiterally(literal);
-    EXPECT_EQ(Utf8(parts[5]), Utf8(c.expected + std::u32string(kBars)));
+    EXPECT_EQ(Utf8(parts[5]), Utf8(Joined({c.expected, kBars})));
     EXPECT_EQ(Utf8(literal[5]), Utf8(parts[5]));
   }
 }
@@ -224,11 +224,10 @@ TEST(RhythmPartTest, ManyRhythmWordsStayCheap) {
   // whole text once per word.
   constexpr int kCount = 40000;
   PartTable parts;
-  parts[2] = U"B" + Repeat(U"ほい", kCount) + Repeat(kWord, kCount);
+  parts[2] = Joined({U"B", Repeat(U"ほい", kCount), Repeat(kWord, kCount)});
   parts[3] = Repeat(U"ばすりずむ", kCount);
   PrepareRhythmParts(parts);
-  EXPECT_TRUE(parts[2] ==
-              U"B" + Repeat(kWord, kCount) + std::u32string(kBars));
+  EXPECT_TRUE(parts[2] == Joined({U"B", Repeat(kWord, kCount), kBars}));
   EXPECT_TRUE(parts[3] == U"おく3Cりずむ" + Repeat(U"Cりずむ", kCount - 1) +
                               std::u32string(kBars));
 }

@@ -145,9 +145,9 @@ TEST(StartFromMarkerTest, AnyTextIsCutWithoutReadingPastItsEnd) {
   for (std::u32string_view ending : endings) {
     SCOPED_TRACE(Utf8(ending));
     PartTable parts;
-    parts[1] = U"C4S" + std::u32string(ending);
+    parts[1] = Joined({U"C4S", ending});
     parts[2] = ending;
-    parts[3] = U"長" + std::u32string(ending);
+    parts[3] = Joined({U"長", ending});
     StartFromMarker(parts, 1);
     EXPECT_TRUE(parts[1].ends_with(kPartTail));
     EXPECT_EQ(parts[2].empty(), ending.empty());

@@ -3,6 +3,7 @@
 #define GAKUFU_TESTS_SUPPORT_TEST_TEXT_H_
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,16 @@ inline std::u32string Repeat(std::u32string_view text, std::size_t count) {
   std::u32string out;
   out.reserve(text.size() * count);
   for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// The texts one after another. Tests build texts this way rather than
+// with `U"..." + temporary`: GCC 12 at -O3 inlines that form's insertion at
+// the front and then warns of a memcpy overlap that cannot happen
+// (-Wrestrict), which warnings-as-errors would make a broken build.
+inline std::u32string Joined(std::initializer_list<std::u32string_view> parts) {
+  std::u32string out;
+  for (std::u32string_view part : parts) out += part;
   return out;
 }
 
