@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kOutputSuffix = "演奏.mid";
 constexpr const char* kFailureTitle = "ミス";
+constexpr const char* kNoticeTitle = "お知らせ";
 constexpr const char* kNotFoundText =
     "直接指定されたファイルが見つかりませんでした。";
 
@@ -79,7 +80,12 @@ int RunConversion(const RunContext& context, Services& services,
 
   const std::string output_path = OutputPathFor(score_path);
   ConversionResult result = ConvertParts(std::move(parts), rewrite_switch);
-  for (const std::string& notice : result.notices) err << notice << "\n";
+  std::string notices;
+  for (const std::string& notice : result.notices) {
+    err << notice << "\n";
+    if (!notices.empty()) notices += "\r\n";
+    notices += notice;
+  }
 
   // The whole file is assembled first and then put in place of any older
   // one in a single step, so a failed run never leaves a broken file.
@@ -90,6 +96,10 @@ int RunConversion(const RunContext& context, Services& services,
                                      status.ToString() +
                                      "）。前のファイルはそのまま残っています。");
   }
+  // The notices say what was left out of the file just written, so they
+  // come before it plays and only when it exists.
+  if (context.notices_in_box && !notices.empty())
+    services.boxes->Show(notices, kNoticeTitle, Buttons::kOk, 1);
   if (result.track_count == 0 || !play_switch) return 0;
 
   status = services.shell->Run(output_path);

@@ -4,19 +4,14 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/help_text.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/shell_service.h"
+#include "platform/standard_output.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: gakufu [!|#|-]SCORE\n"
-    "Converts a score written as Japanese text (…楽譜.txt) into a MIDI file\n"
-    "beside it (…演奏.mid) and plays it. Without SCORE, the score opened most\n"
-    "recently is converted. A first character ! writes without playing,\n"
-    "# leaves instrument names and chord symbols as they are, - does both.\n";
 
 std::string InstalledGuidePath() {
 #ifdef _WIN32
@@ -33,16 +28,22 @@ int main(int argc, char** argv) {
   gakufu::PrepareProcess();
   gakufu::RunContext context;
   context.argument_text = gakufu::ArgumentText(argc, argv);
-  if (context.argument_text == "--help") {
-    std::cout << kUsage;
+  if (gakufu::IsHelpRequest(context.argument_text)) {
+    // Started from a shortcut there is no console to print to.
+    if (!gakufu::WriteStandardOutput(gakufu::HelpText()))
+      gakufu::NewMessageBoxService()->Show(std::string(gakufu::HelpText()),
+                                           "使い方", gakufu::Buttons::kOk, 1);
     return 0;
   }
   if (context.argument_text == "--version") {
-    std::cout << "gakufu " GAKUFU_VERSION "\n";
+    gakufu::WriteStandardOutput("gakufu " GAKUFU_VERSION "\n");
     return 0;
   }
   context.current_dir_prefix = gakufu::CurrentDirPrefix();
   context.guide_install_path = InstalledGuidePath();
+#ifdef _WIN32
+  context.notices_in_box = true;  // a windowed program has no console
+#endif
 
   auto shell = gakufu::NewShellService();
   auto files = gakufu::NewFileService();

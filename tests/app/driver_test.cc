@@ -19,9 +19,11 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunWith(FakeDesktop& desktop, const std::string& argument_text) {
+Outcome RunWith(FakeDesktop& desktop, const std::string& argument_text,
+                bool notices_in_box = false) {
   RunContext context;
   context.argument_text = argument_text;
+  context.notices_in_box = notices_in_box;
   context.current_dir_prefix = kPrefix;
   Services services = desktop.services();
   std::ostringstream err;
@@ -146,6 +148,27 @@ TEST(DriverTest, FailedLaunchNamesTheWrittenFile) {
   EXPECT_EQ(desktop.files.files.count("/s/曲演奏.mid"), 1u);
   ASSERT_EQ(desktop.boxes.shown.size(), 1u);
   EXPECT_NE(desktop.boxes.shown[0].text.find("/s/曲演奏.mid"), std::string::npos);
+}
+
+// A part cut short at the length limit: the notice goes to stderr, and
+// where nobody reads stderr it is also shown once, before the launch.
+TEST(DriverTest, NoticesReachTheUser) {
+  const std::string runaway = "ぱーと2\n＊２「あ＊」＊２「２：同」\nど4\n";
+  for (const bool in_box : {false, true}) {
+    SCOPED_TRACE(in_box);
+    FakeDesktop desktop;
+    desktop.files.AddFile("/s/曲楽譜.txt", runaway);
+    const Outcome outcome = RunWith(desktop, "/s/曲楽譜.txt", in_box);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.err.find("ぱーと2 "), std::string::npos);
+    EXPECT_EQ(desktop.shell.launched.size(), 1u);
+    ASSERT_EQ(desktop.boxes.shown.size(), in_box ? 1u : 0u);
+    if (in_box) {
+      EXPECT_EQ(desktop.boxes.shown[0].text + "\n", outcome.err);
+      EXPECT_EQ(desktop.boxes.shown[0].title, "お知らせ");
+      EXPECT_EQ(desktop.boxes.shown[0].buttons, Buttons::kOk);
+    }
+  }
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST_F(ProgramTest, UnwritableOutputKeepsTheOldFile) {
 
 TEST_F(ProgramTest, HelpAndVersion) {
   EXPECT_EQ(Gakufu({"--help"}).status, 0);
+  EXPECT_EQ(Gakufu({"-h"}).status, 0);
   EXPECT_EQ(Gakufu({"--version"}).status, 0);
 }
 
