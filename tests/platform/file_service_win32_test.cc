@@ -78,14 +78,12 @@ TEST_F(FileServiceWin32Test, FindsListsAndReadsFilesWithJapaneseNames) {
   // The folder may also be named without its trailing separator.
   EXPECT_EQ(files_->ListFiles(dir_.substr(0, dir_.size() - 1)).size(), 2u);
 
-  Status status;
-  auto reader = files_->OpenTextFile(dir_ + "春楽譜.txt", &status);
-  ASSERT_NE(reader, nullptr) << status.ToString();
-  EXPECT_EQ(reader->ReadLine(), U"どれ");
-  EXPECT_EQ(reader->ReadLine(), U"み");
-  EXPECT_TRUE(reader->AtEndOfStream());
+  std::u32string text;
+  const Status read = files_->ReadTextFile(dir_ + "春楽譜.txt", &text);
+  ASSERT_TRUE(read.ok()) << read.ToString();
+  EXPECT_EQ(text, U"どれ\r\nみ");
 
-  EXPECT_EQ(files_->OpenTextFile(dir_ + "秋楽譜.txt", &status), nullptr);
+  const Status status = files_->ReadTextFile(dir_ + "秋楽譜.txt", &text);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.path(), dir_ + "秋楽譜.txt");
 }
