@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int track_count =
       gakufu::ReadScore(gakufu::DecodeScoreBytes(bytes), parts);
   const gakufu::ConversionResult result =
-      gakufu::ConvertParts(std::move(parts), rewrite, kFuzzPartLength);
+      gakufu::ConvertParts(std::move(parts), {.rewrite_names = rewrite,
+                                              .expansion_budget = kFuzzPartLength});
   const std::string problem = gakufu::CheckSmf(result.midi);
   if (!problem.empty() || result.track_count != track_count) {
     std::fprintf(stderr, "broken output: %s\n", problem.c_str());

@@ -19,7 +19,9 @@ ConversionResult Convert(std::u32string score, bool rewrite = true,
                          std::size_t max_part_length = kMaxPartLength) {
   PartTable parts;
   const int track_count = ReadScore(score, parts);
-  ConversionResult result = ConvertParts(std::move(parts), rewrite, max_part_length);
+  ConversionResult result = ConvertParts(
+      std::move(parts),
+      {.rewrite_names = rewrite, .expansion_budget = max_part_length});
   EXPECT_EQ(result.track_count, track_count);
   return result;
 }

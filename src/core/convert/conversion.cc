@@ -1,6 +1,7 @@
 // The conversion stages in their fixed order.
 #include "convert/conversion.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "midi/smf_writer.h"
@@ -12,15 +13,17 @@
 
 namespace gakufu {
 
-ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
-                              std::size_t max_part_length) {
+ConversionResult ConvertParts(PartTable parts,
+                              const ConversionOptions& options) {
+  const std::size_t max_part_length =
+      std::min(options.expansion_budget, kMaxPartLength);
   ConversionResult result;
   result.track_count = CountTracks(parts);
   SmfWriter writer(&result.midi);
   writer.WriteHeaderChunk(result.track_count);
   if (result.track_count == 0) return result;
 
-  if (rewrite_names) {
+  if (options.rewrite_names) {
     for (int slot : RewriteNames(parts, max_part_length)) {
       result.notices.push_back(
           "ぱーと" + std::to_string(slot) +
