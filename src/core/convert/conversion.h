@@ -11,8 +11,9 @@
 
 namespace gakufu {
 
-// The program's bounds; see ConversionOptions.
-inline constexpr std::size_t kDefaultExpansionBudget = std::size_t{32} << 20;
+// The program's bound on the MIDI file. The largest generated benchmark
+// scores, 100 MB of text, give files up to 224 MB; a real score's file is
+// a few hundred kilobytes.
 inline constexpr std::size_t kDefaultMaxOutputBytes = std::size_t{256} << 20;
 
 // What a caller may choose for one conversion. The defaults are the
@@ -25,9 +26,10 @@ struct ConversionOptions {
   // switches turn this off).
   bool rewrite_names = true;
   // Characters that the stages which lengthen parts (name rewriting, drum
-  // names, phrase recalls) may add to the score, all parts together. The
-  // stage that would pass it stops growing the part where it stands, says
-  // so in a notice, and every later growth is refused as well.
+  // names, phrase recalls) may add to the score, all parts together (see
+  // kDefaultExpansionBudget). The stage that would pass it stops growing
+  // the part where it stands and says so in a notice; a later growth that
+  // does not fit into what is left is refused as well.
   std::size_t expansion_budget = kDefaultExpansionBudget;
   // Bytes the MIDI file may have. A track that would pass it is cut at a
   // note or command and closed, the tracks after it are written empty, and

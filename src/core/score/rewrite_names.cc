@@ -402,14 +402,21 @@ bool RewriteText(std::u32string& text, std::size_t max_length) {
 
 std::span<const NameRewrite> NameRewriteTable() { return kRewriteTable; }
 
-std::vector<int> RewriteNames(PartTable& parts, std::size_t max_part_length) {
+std::vector<int> RewriteNames(PartTable& parts, ExpansionBudget& budget) {
   std::vector<int> cut_short;
   for (int slot = 1; slot < kSlotCount; ++slot) {
     std::u32string& text = parts[slot];
-    if (!text.empty() && !RewriteText(text, max_part_length))
-      cut_short.push_back(slot);
+    if (text.empty()) continue;
+    const std::size_t before = text.size();
+    if (!RewriteText(text, budget.LimitFor(before))) cut_short.push_back(slot);
+    budget.Charge(before, text.size());
   }
   return cut_short;
+}
+
+std::vector<int> RewriteNames(PartTable& parts) {
+  ExpansionBudget budget;
+  return RewriteNames(parts, budget);
 }
 
 }  // namespace gakufu
