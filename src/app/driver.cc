@@ -14,6 +14,9 @@ namespace {
 constexpr const char* kOutputSuffix = "演奏.mid";
 constexpr const char* kFailureTitle = "ミス";
 constexpr const char* kNoticeTitle = "お知らせ";
+constexpr const char* kInstallPlayerHint =
+    "\r\n端末で次のコマンドを実行すると、再生できるようになります。"
+    "\r\nsudo apt install fluidsynth fluid-soundfont-gm";
 constexpr const char* kNotFoundText =
     "直接指定されたファイルが見つかりませんでした。";
 
@@ -103,12 +106,19 @@ int RunConversion(const RunContext& context, Services& services,
     services.boxes->Show(notices, kNoticeTitle, Buttons::kOk, 1);
   if (result.track_count == 0 || !play_switch) return 0;
 
-  status = services.shell->Run(output_path);
-  if (!status.ok()) {
-    return ShowFailure(services, "演奏ファイル「" + output_path +
-                                     "」は書き込みましたが、再生するプログラムを開けませんでした。");
+  switch (services.shell->Play(output_path, &status)) {
+    case ShellService::PlayOutcome::kStarted:
+      return 0;
+    case ShellService::PlayOutcome::kNoPlayer:
+      // A Linux system without a MIDI player: one command makes it play.
+      return ShowFailure(services, "演奏ファイル「" + output_path +
+                                       "」は書き込みましたが、MIDI ファイルを再生できるプログラムがありません。" +
+                                       kInstallPlayerHint);
+    case ShellService::PlayOutcome::kFailed:
+      break;
   }
-  return 0;
+  return ShowFailure(services, "演奏ファイル「" + output_path +
+                                   "」は書き込みましたが、再生するプログラムを開けませんでした。");
 }
 
 }  // namespace gakufu

@@ -140,14 +140,26 @@ TEST(DriverTest, FailedWriteKeepsTheOldFileAndIsNeverLaunched) {
   EXPECT_NE(desktop.boxes.shown[0].text.find("/s/曲演奏.mid"), std::string::npos);
 }
 
-TEST(DriverTest, FailedLaunchNamesTheWrittenFile) {
-  FakeDesktop desktop;
-  desktop.files.AddFile("/s/曲楽譜.txt", "ど");
-  desktop.shell.run_fails = true;
-  EXPECT_NE(RunWith(desktop, "/s/曲楽譜.txt").status, 0);
-  EXPECT_EQ(desktop.files.files.count("/s/曲演奏.mid"), 1u);
-  ASSERT_EQ(desktop.boxes.shown.size(), 1u);
-  EXPECT_NE(desktop.boxes.shown[0].text.find("/s/曲演奏.mid"), std::string::npos);
+// A written file that does not play: the box names it once, and says
+// what would make it play when nothing on the system can.
+TEST(DriverTest, FileThatCannotPlayIsNamedOnce) {
+  for (const bool no_player : {false, true}) {
+    SCOPED_TRACE(no_player);
+    FakeDesktop desktop;
+    desktop.files.AddFile("/s/曲楽譜.txt", "ど");
+    desktop.shell.run_fails = !no_player;
+    desktop.shell.no_player = no_player;
+    EXPECT_EQ(RunWith(desktop, "/s/曲楽譜.txt").status, 1);
+    EXPECT_EQ(desktop.files.files.count("/s/曲演奏.mid"), 1u);
+    ASSERT_EQ(desktop.boxes.shown.size(), 1u);
+    const std::string& text = desktop.boxes.shown[0].text;
+    const std::size_t path = text.find("/s/曲演奏.mid");
+    ASSERT_NE(path, std::string::npos);
+    EXPECT_EQ(text.find("/s/曲演奏.mid", path + 1), std::string::npos);
+    EXPECT_EQ(text.find("sudo apt install fluidsynth fluid-soundfont-gm") !=
+                  std::string::npos,
+              no_player);
+  }
 }
 
 // A part cut short at the length limit: the notice goes to stderr, and
