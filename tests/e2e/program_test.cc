@@ -78,6 +78,7 @@ class ProgramTest : public ::testing::Test {
     const fs::path err_path = dir_ / "stderr.txt";
     std::vector<std::string> env = {"PATH=" + path_,
                                     "HOME=" + dir_.string(), "LANG=C.UTF-8"};
+    env.insert(env.end(), extra_env_.begin(), extra_env_.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -122,6 +123,7 @@ class ProgramTest : public ::testing::Test {
 
   fs::path dir_;
   std::string path_;  // the program's PATH
+  std::vector<std::string> extra_env_;
 };
 
 // Shift-JIS bytes of "ぱーと1\r\nどれみ4 てんぽ120\r\n".
@@ -158,6 +160,33 @@ TEST_F(ProgramTest, MissingScoreShowsTheBoxAndWritesNothing) {
   EXPECT_NE(result.err.find("ミス"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "無い演奏.mid"));
   EXPECT_EQ(Opened(), "");
+}
+
+// On a desktop the guidance asks through zenity, else through xmessage;
+// either way キャンセル is the default, and the answer steers the run (the
+// stand-ins answer はい with 0: zenity then shows the checklist, while 0
+// is no button of xmessage's and counts as closing the window).
+TEST_F(ProgramTest, GuidanceBoxesOnADesktop) {
+  path_ = (dir_ / "bin").string();
+  extra_env_ = {"DISPLAY=:99"};
+  StandIn("zenity", "zenity.txt");
+  const fs::path empty = dir_ / "empty";
+  fs::create_directory(empty);
+  EXPECT_EQ(Gakufu({}, empty).status, 1);
+  const std::string zenity = ReadFile(dir_ / "zenity.txt");
+  for (const char* arg :
+       {"--question\n", "--cancel-label=キャンセル\n", "--extra-button=いいえ\n",
+        "--default-cancel\n", "--title=ミス\n", "--info\n", "--title=対処法\n"})
+    EXPECT_NE(zenity.find(arg), std::string::npos) << arg;
+
+  fs::remove(dir_ / "bin" / "zenity");
+  StandIn("xmessage", "xmessage.txt");
+  EXPECT_EQ(Gakufu({}, empty).status, 1);
+  const std::string xmessage = ReadFile(dir_ / "xmessage.txt");
+  EXPECT_NE(xmessage.find("はい:101,いいえ:102,キャンセル:103\n-default\nキャンセル\n"),
+            std::string::npos);
+  EXPECT_EQ(xmessage.find("対処法"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(empty));
 }
 
 TEST_F(ProgramTest, LaunchesUnlessTold) {
