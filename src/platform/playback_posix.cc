@@ -85,23 +85,29 @@ PlaybackRoute PlayMidiFile(const std::string& path,
   const std::string midi_file = path.starts_with("-") ? "./" + path : path;
   // Only a real MIDI player of the desktop counts: without one, the
   // opener hands the file to the web browser, which merely saves it.
+  bool tried = false;
   const std::string handler = system.MidiHandler();
   if (!handler.empty()) {
     const std::optional<std::string> entry = system.DesktopEntry(handler);
-    if (entry && !IsWebBrowserEntry(*entry) &&
-        system.Start({opener, midi_file}))
-      return PlaybackRoute::kDesktop;
+    if (entry && !IsWebBrowserEntry(*entry)) {
+      tried = true;
+      if (system.Start({opener, midi_file})) return PlaybackRoute::kDesktop;
+    }
   }
   if (system.HasProgram("fluidsynth")) {
     const std::string font = FindSoundFont(system, font_folders);
     // No shell, no MIDI input, no chatter: it plays the file and ends.
-    if (!font.empty() &&
-        system.Start({"fluidsynth", "-i", "-n", "-q", font, midi_file}))
-      return PlaybackRoute::kFluidsynth;
+    if (!font.empty()) {
+      tried = true;
+      if (system.Start({"fluidsynth", "-i", "-n", "-q", font, midi_file}))
+        return PlaybackRoute::kFluidsynth;
+    }
   }
-  if (system.HasProgram("timidity") && system.Start({"timidity", midi_file}))
-    return PlaybackRoute::kTimidity;
-  return PlaybackRoute::kNone;
+  if (system.HasProgram("timidity")) {
+    tried = true;
+    if (system.Start({"timidity", midi_file})) return PlaybackRoute::kTimidity;
+  }
+  return tried ? PlaybackRoute::kFailed : PlaybackRoute::kNone;
 }
 
 }  // namespace gakufu

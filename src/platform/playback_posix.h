@@ -42,11 +42,13 @@ std::string FindSoundFont(PlaybackSystem& system,
 // the file: that is not playing it.
 bool IsWebBrowserEntry(const std::string& entry_text);
 
-enum class PlaybackRoute { kDesktop, kFluidsynth, kTimidity, kNone };
+// kFailed: players are there but none would start (no sound device, say);
+// kNone: there is nothing that could play the file.
+enum class PlaybackRoute { kDesktop, kFluidsynth, kTimidity, kFailed, kNone };
 
 // Plays `midi_file` by the first route that starts: the desktop's MIDI
 // player (through `opener`, xdg-open), fluidsynth with a sound font from
-// `font_folders`, timidity. kNone when none could.
+// `font_folders`, timidity.
 PlaybackRoute PlayMidiFile(const std::string& midi_file,
                            const std::string& opener,
                            const std::vector<std::string>& font_folders,

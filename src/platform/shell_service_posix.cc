@@ -267,9 +267,16 @@ ShellService::PlayOutcome PosixShellService::Play(const std::string& midi_file,
   SystemPlayback system(launch_wait_);
   const PlaybackRoute route = PlayMidiFile(
       midi_file, opener_, SoundFontFolders(HomeFolder()), system);
-  if (route != PlaybackRoute::kNone) return PlayOutcome::kStarted;
-  *failure = Status::Error("cannot play", midi_file, "no MIDI player");
-  return PlayOutcome::kNoPlayer;
+  switch (route) {
+    case PlaybackRoute::kFailed:
+      *failure = Status::Error("cannot play", midi_file, "every player failed");
+      return PlayOutcome::kFailed;
+    case PlaybackRoute::kNone:
+      *failure = Status::Error("cannot play", midi_file, "no MIDI player");
+      return PlayOutcome::kNoPlayer;
+    default:
+      return PlayOutcome::kStarted;
+  }
 }
 
 FileTime PosixShellService::LocalDateTime(int year, int month, int day,

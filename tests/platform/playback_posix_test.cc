@@ -77,6 +77,9 @@ TEST(PlaybackTest, FirstRouteThatStartsPlays) {
       {"each failure passes on to the next", "player.desktop",
        {"fluidsynth", "timidity"}, {"xdg-open", "fluidsynth"},
        PlaybackRoute::kTimidity, {desktop, fluidsynth, timidity}},
+      {"all there, none starts", "player.desktop", {"fluidsynth", "timidity"},
+       {"xdg-open", "fluidsynth", "timidity"}, PlaybackRoute::kFailed,
+       {desktop, fluidsynth, timidity}},
       {"nothing can play", "", {}, {}, PlaybackRoute::kNone, {}},
   };
   for (const Case& c : cases) {
