@@ -1,0 +1,45 @@
+// The WebAssembly core in a worker: text in, the MIDI bytes and what the
+// page shows of them out.
+import createModule from '../../build/wasm/web/gakufu.mjs';
+import { readSmf } from './smf.js';
+
+let module = null;
+
+export async function loadCore() {
+  module ??= await createModule();
+  return module;
+}
+
+// The text's code points as UTF-32 in the module's memory; a lone
+// surrogate (only a script can hand one over) reads as U+FFFD, as the
+// program reads an unpaired half of a UTF-16 file.
+function writeText(text) {
+  const buffer = module._gakufu_text_buffer(text.length) >>> 2;
+  const heap = module.HEAPU32;
+  let n = 0;
+  for (let i = 0; i < text.length; ++i) {
+    let c = text.charCodeAt(i);
+    if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+      const low = text.charCodeAt(i + 1);
+      if (low >= 0xdc00 && low <= 0xdfff) {
+        c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+        ++i;
+      }
+    }
+    if (c >= 0xd800 && c <= 0xdfff) c = 0xfffd;
+    heap[buffer + n++] = c;
+  }
+  return n;
+}
+
+export function convertText(text, { rewrite, maxPartLength }) {
+  const length = writeText(text);
+  module._gakufu_convert(rewrite ? 1 : 0, maxPartLength, length);
+  const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
+  const reportPointer = module._gakufu_report();
+  let end = reportPointer;
+  while (module.HEAPU8[end] !== 0) ++end;
+  const report = JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(reportPointer, end)));
+  const { tracks, notes } = readSmf(midi);
+  return { midi, tracks, notes, findings: report.findings ?? [], notices: report.notices, memoryBytes: module.HEAPU8.length };
+}

@@ -1,0 +1,20 @@
+// The conversion worker: the page never waits on the core, so typing never
+// stutters however long a score takes.
+import { convertText, loadCore } from './core.js';
+import { decodeScoreBytes } from './decode.js';
+
+self.onmessage = async ({ data }) => {
+  const { id, text, bytes, rewrite, maxPartLength } = data;
+  try {
+    await loadCore();
+    const started = performance.now();
+    const source = bytes ? decodeScoreBytes(bytes) : text;
+    const result = convertText(source, { rewrite, maxPartLength });
+    result.milliseconds = performance.now() - started;
+    if (bytes) result.text = source;
+    self.postMessage({ id, result }, [result.midi.buffer]);
+  } catch (error) {
+    // Out of memory, most likely: the page starts a fresh worker.
+    self.postMessage({ id, error: String(error) });
+  }
+};
