@@ -24,7 +24,8 @@ const examples = readdirSync(examplesDir)
 writeFileSync(join(generated, 'examples.js'), `export default ${JSON.stringify(examples)};\n`);
 
 const common = { bundle: true, format: 'esm', minify: true, sourcemap: true, target: 'chrome100', logLevel: 'warning' };
-await build({ ...common, entryPoints: [join(web, 'src', 'main.js')], outfile: join(out, 'main.js') });
+// The synthesizer's code is split off; the page loads it once it is up.
+await build({ ...common, entryPoints: [join(web, 'src', 'main.js')], outdir: out, splitting: true, chunkNames: 'chunk-[hash]' });
 await build({ ...common, entryPoints: [join(web, 'src', 'worker.js')], outfile: join(out, 'worker.js') });
 
 const copies = [

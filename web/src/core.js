@@ -40,6 +40,6 @@ export function convertText(text, { rewrite, maxPartLength }) {
   let end = reportPointer;
   while (module.HEAPU8[end] !== 0) ++end;
   const report = JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(reportPointer, end)));
-  const { tracks, notes } = readSmf(midi);
-  return { midi, tracks, notes, findings: report.findings ?? [], notices: report.notices, memoryBytes: module.HEAPU8.length };
+  const { division, tempos, tracks, notes } = readSmf(midi);
+  return { midi, division, tempos, tracks, notes, findings: report.findings ?? [], notices: report.notices, memoryBytes: module.HEAPU8.length };
 }

@@ -12,7 +12,7 @@ import { decodeScoreBytes } from './decode.js';
 import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
 import { fromShareFragment, toShareFragment } from './share.js';
-import { readSmf, isDrumChannel } from './smf.js';
+import { NOTE_STRIDE, isDrumChannel, noteAt } from './smf.js';
 
 const STORAGE_KEY = 'gakufu.score';
 const REWRITE_KEY = 'gakufu.rewrite';
@@ -30,7 +30,7 @@ const roll = new PianoRoll($('roll'), $('roll-cursor'));
 
 let scoreName = null;  // the opened file's or example's name
 let latest = null;     // { text, rewrite, result } of the last preview
-let playing = null;    // { notes, shift } while the player runs
+let playing = null;    // { shift } while the player runs
 
 // --- positions: the core counts lines and characters (code points) from 1.
 
@@ -150,11 +150,10 @@ async function current() {
 }
 
 function show(result) {
-  const smf = readSmf(result.midi);
   showTracks(result.tracks);
-  roll.show({ notes: result.notes, tempos: smf.tempos, division: smf.division });
+  roll.show(result);
   showFindings(result);
-  $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.length}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+  $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.length / NOTE_STRIDE}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
 }
 
 function formatSeconds(seconds) {
@@ -221,9 +220,8 @@ async function play(fromCaret) {
     result = await current();
   }
   if (result.tracks.length === 0) return;
-  const smf = readSmf(result.midi);
-  playing = { notes: result.notes, shift, seconds: roll.seconds };
-  roll.show({ notes: result.notes, tempos: smf.tempos, division: smf.division });
+  playing = { shift };
+  roll.show(result);
   await player.play(result.midi);
   document.body.classList.add('is-playing');
   requestAnimationFrame(followPlaying);
@@ -235,10 +233,7 @@ function stop() {
   document.body.classList.remove('is-playing');
   roll.drawCursor(undefined);
   view.dispatch({ effects: setPlayingMarks.of(Decoration.none) });
-  if (latest && roll.notes !== latest.result.notes) {
-    const smf = readSmf(latest.result.midi);
-    roll.show({ notes: latest.result.notes, tempos: smf.tempos, division: smf.division });
-  }
+  if (latest && roll.notes !== latest.result.notes) roll.show(latest.result);
 }
 
 // The notes sounding now, marked in the text, and the cursor on the roll.
@@ -252,11 +247,10 @@ function followPlaying() {
   roll.drawCursor(now);
   const doc = view.state.doc;
   const ranges = [];
-  for (const note of playing.notes) {
-    if (!note.at) continue;
-    const start = playing.seconds(note.start_tick);
-    if (start > now || now >= playing.seconds(note.start_tick + note.length_ticks)) continue;
-    let at = note.at;
+  for (let i = 0; i < roll.starts.length; ++i) {
+    if (roll.starts[i] > now || now >= roll.ends[i]) continue;
+    let { at } = noteAt(roll.notes, i);
+    if (!at) continue;
     // The marker inserted for playing from the caret moved what follows it
     // on its line by one character.
     const shift = playing.shift;
@@ -336,7 +330,7 @@ function wireControls() {
   $('download-wav').addEventListener('click', async () => {
     $('download-wav').disabled = true;
     try {
-      save(Player.toWav(await renderAudio()), outputName().replace(/\.mid$/, '.wav'));
+      save(player.toWav(await renderAudio()), outputName().replace(/\.mid$/, '.wav'));
     } finally {
       $('download-wav').disabled = false;
     }
@@ -383,8 +377,9 @@ window.gakufu = {
   // text (a string) or the raw bytes of a score file (a Uint8Array).
   async convert(input, { rewrite: rewriteNames = true } = {}) {
     const request = typeof input === 'string' ? { text: input } : { bytes: new Uint8Array(input) };
-    const { midi, tracks, notes, findings } = await converter.convert(request, { rewrite: rewriteNames });
-    return { midi, tracks, notes, findings };
+    const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames });
+    const noteList = Array.from({ length: notes.length / NOTE_STRIDE }, (_, i) => noteAt(notes, i));
+    return { midi, tracks, notes: noteList, findings, milliseconds };
   },
   getText: text,
   setText: (value) => setText(String(value)),
@@ -398,6 +393,10 @@ window.gakufu = {
     return [...document.querySelectorAll('.cm-playing')].map((e) => e.textContent);
   },
   soundBankReady: player.ready,
+  // The loudest sample the synthesizer puts out at this moment.
+  get level() {
+    return player.level;
+  },
   renderAudio,
 };
 
@@ -407,4 +406,5 @@ startingText().then(({ text: value, rewrite: switchOn, name }) => {
   $('rewrite').checked = switchOn;
   setText(value, name ?? null);
   document.body.classList.add('ready');
+  performance.mark('gakufu-ready');
 });

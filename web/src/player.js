@@ -1,8 +1,6 @@
 // Sound: the General MIDI synthesizer in an audio worklet, fed by its
 // sequencer for playing, and an offline render of the same synthesizer for
 // the WAV file.
-import { Sequencer, WorkletSynthesizer, audioBufferToWav } from 'spessasynth_lib';
-import { BasicMIDI } from 'spessasynth_core';
 
 const PROCESSOR_URL = 'spessasynth_processor.min.js';
 const BANK_URL = 'gakufu.sf3';
@@ -22,6 +20,11 @@ export class Player {
   }
 
   async load() {
+    // The synthesizer's code comes in its own file, after the page is up.
+    const [lib, core] = await Promise.all([import('spessasynth_lib'), import('spessasynth_core')]);
+    this.lib = lib;
+    this.core = core;
+    const { Sequencer, WorkletSynthesizer } = lib;
     const response = await fetch(BANK_URL);
     if (!response.ok) throw new Error(`sound bank: ${response.status}`);
     this.bank = await response.arrayBuffer();
@@ -29,6 +32,9 @@ export class Player {
     await this.context.audioWorklet.addModule(PROCESSOR_URL);
     this.synth = new WorkletSynthesizer(this.context);
     this.synth.connect(this.context.destination);
+    this.analyser = this.context.createAnalyser();
+    this.analyser.fftSize = 256;
+    this.synth.connect(this.analyser);
     // The worklet takes the buffer over; the page keeps its own copy for
     // offline renders.
     await this.synth.soundBankManager.addSoundBank(this.bank.slice(0), 'main');
@@ -56,6 +62,14 @@ export class Player {
     this.synth.stopAll(true);
   }
 
+  // The loudest sample of the output's latest moment (0 is silence).
+  get level() {
+    if (!this.analyser) return 0;
+    const samples = new Float32Array(this.analyser.fftSize);
+    this.analyser.getFloatTimeDomainData(samples);
+    return samples.reduce((peak, v) => Math.max(peak, Math.abs(v)), 0);
+  }
+
   // Seconds from the start of the piece, while playing.
   get time() {
     return this.sequencer ? this.sequencer.currentHighResolutionTime : 0;
@@ -67,10 +81,10 @@ export class Player {
     const length = Math.ceil((seconds + RENDER_TAIL_SECONDS) * RENDER_RATE);
     const context = new OfflineAudioContext({ numberOfChannels: 2, sampleRate: RENDER_RATE, length });
     await context.audioWorklet.addModule(PROCESSOR_URL);
-    const synth = new WorkletSynthesizer(context);
+    const synth = new this.lib.WorkletSynthesizer(context);
     synth.connect(context.destination);
     await synth.startOfflineRender({
-      midiSequence: BasicMIDI.fromArrayBuffer(midi.slice().buffer, 'score.mid'),
+      midiSequence: this.core.BasicMIDI.fromArrayBuffer(midi.slice().buffer, 'score.mid'),
       soundBankList: [{ bankOffset: 0, soundBankBuffer: this.bank.slice(0) }],
       loopCount: 0,
       sequencerOptions: { skipToFirstNoteOn: false },
@@ -78,7 +92,7 @@ export class Player {
     return context.startRendering();
   }
 
-  static toWav(audioBuffer) {
-    return audioBufferToWav(audioBuffer);
+  toWav(audioBuffer) {
+    return this.lib.audioBufferToWav(audioBuffer);
   }
 }

@@ -1,6 +1,11 @@
 // The piano roll: every note of every track on one canvas, one colour per
 // part, and the playing position as a line on a second canvas above it.
-import { tempoMap } from './smf.js';
+import { NOTE_FIELDS, NOTE_STRIDE, noteAt, tempoMap } from './smf.js';
+
+const PART = NOTE_FIELDS.indexOf('part');
+const START = NOTE_FIELDS.indexOf('start_tick');
+const LENGTH = NOTE_FIELDS.indexOf('length_ticks');
+const KEY = NOTE_FIELDS.indexOf('key');
 
 const MIN_KEYS = 24;
 
@@ -14,25 +19,34 @@ export class PianoRoll {
   constructor(notesCanvas, cursorCanvas) {
     this.canvas = notesCanvas;
     this.cursor = cursorCanvas;
-    this.notes = [];
+    this.notes = new Int32Array(0);
     this.seconds = () => 0;
     this.onNoteClick = () => {};
     this.canvas.addEventListener('click', (event) => this.click(event));
     new ResizeObserver(() => this.draw()).observe(this.canvas);
   }
 
+  // notes packed as smf.js lays them out; starts and ends are kept in
+  // seconds for the player's cursor and the text it marks.
   show({ notes, tempos, division }) {
     this.seconds = tempoMap(tempos, division);
-    this.notes = notes.map((note) => ({
-      note,
-      start: this.seconds(note.start_tick),
-      end: this.seconds(note.start_tick + note.length_ticks),
-    }));
-    this.canvas.dataset.notes = String(notes.length);
-    this.duration = Math.max(1, ...this.notes.map((n) => n.end));
-    let low = Math.min(...notes.map((n) => n.key));
-    let high = Math.max(...notes.map((n) => n.key));
-    if (!Number.isFinite(low)) [low, high] = [60, 72];
+    this.notes = notes;
+    const count = notes.length / NOTE_STRIDE;
+    this.starts = new Float64Array(count);
+    this.ends = new Float64Array(count);
+    this.duration = 1;
+    let low = 127;
+    let high = 0;
+    for (let i = 0; i < count; ++i) {
+      const base = i * NOTE_STRIDE;
+      this.starts[i] = this.seconds(notes[base + START]);
+      this.ends[i] = this.seconds(notes[base + START] + notes[base + LENGTH]);
+      this.duration = Math.max(this.duration, this.ends[i]);
+      low = Math.min(low, notes[base + KEY]);
+      high = Math.max(high, notes[base + KEY]);
+    }
+    this.canvas.dataset.notes = String(count);
+    if (count === 0) [low, high] = [60, 72];
     const spare = Math.max(0, MIN_KEYS - (high - low + 1));
     this.low = low - Math.floor(spare / 2) - 1;
     this.high = high + Math.ceil(spare / 2) + 1;
@@ -75,10 +89,12 @@ export class PianoRoll {
     for (let key = this.low; key <= this.high; ++key) {
       if (key % 12 === 0) g.fillRect(0, this.y(key) + this.rowHeight - 1, this.width, 1);
     }
-    for (const { note, start, end } of this.notes) {
-      g.fillStyle = partColour(note.part);
-      const w = Math.max(2, this.x(end) - this.x(start) - 1);
-      g.fillRect(this.x(start), this.y(note.key) + 0.5, w, Math.max(2, this.rowHeight - 1));
+    const h = Math.max(2, this.rowHeight - 1);
+    for (let i = 0; i < this.starts.length; ++i) {
+      const base = i * NOTE_STRIDE;
+      g.fillStyle = partColour(this.notes[base + PART]);
+      const x = this.x(this.starts[i]);
+      g.fillRect(x, this.y(this.notes[base + KEY]) + 0.5, Math.max(2, this.x(this.ends[i]) - x - 1), h);
     }
     this.drawCursor(this.cursorTime);
   }
@@ -96,7 +112,12 @@ export class PianoRoll {
     const key = this.high - Math.floor(offsetY / this.rowHeight);
     const seconds = (offsetX / this.width) * this.duration;
     const slack = (3 / this.width) * this.duration;
-    return this.notes.find((n) => n.note.key === key && n.start - slack <= seconds && seconds <= n.end + slack)?.note;
+    for (let i = 0; i < this.starts.length; ++i) {
+      if (this.notes[i * NOTE_STRIDE + KEY] === key && this.starts[i] - slack <= seconds && seconds <= this.ends[i] + slack) {
+        return noteAt(this.notes, i);
+      }
+    }
+    return null;
   }
 
   click(event) {

@@ -12,7 +12,7 @@ self.onmessage = async ({ data }) => {
     const result = convertText(source, { rewrite, maxPartLength });
     result.milliseconds = performance.now() - started;
     if (bytes) result.text = source;
-    self.postMessage({ id, result }, [result.midi.buffer]);
+    self.postMessage({ id, result }, [result.midi.buffer, result.notes.buffer]);
   } catch (error) {
     // Out of memory, most likely: the page starts a fresh worker.
     self.postMessage({ id, error: String(error) });

@@ -81,6 +81,7 @@ try {
       await page.evaluate((t) => window.gakufu.setText(t), score);
       await page.setChecked('#rewrite', false);
       await page.click('#share');
+      await page.waitForFunction(() => document.getElementById('share-url').value !== '');
       const link = await page.inputValue('#share-url');
       assert.ok(link.length < 400, `a compressed link: ${link.length} characters`);
       const other = await openPage(browser, link);
