@@ -19,7 +19,7 @@ export class PianoRoll {
   constructor(notesCanvas, cursorCanvas) {
     this.canvas = notesCanvas;
     this.cursor = cursorCanvas;
-    this.notes = new Int32Array(0);
+    this.notes = new Float64Array(0);
     this.seconds = () => 0;
     this.onNoteClick = () => {};
     this.canvas.addEventListener('click', (event) => this.click(event));

@@ -49,13 +49,13 @@ const [TRACK, PART, START, LENGTH, KEY, VELOCITY] = NOTE_FIELDS.keys();
 
 class PackedNotes {
   constructor() {
-    this.data = new Int32Array(1024 * NOTE_STRIDE);
+    this.data = new Float64Array(1024 * NOTE_STRIDE);
     this.length = 0;
   }
   // A new note, zeroed; returns the index of its first field.
   add() {
     if ((this.length + 1) * NOTE_STRIDE > this.data.length) {
-      const bigger = new Int32Array(this.data.length * 2);
+      const bigger = new Float64Array(this.data.length * 2);
       bigger.set(this.data);
       this.data = bigger;
     }
