@@ -5,8 +5,16 @@ import { readSmf } from './smf.js';
 
 let module = null;
 
+// A first conversion costs a good part of a second more than the next
+// ones (the engine compiles the module's code on first use); it is done
+// here, before anyone waits for it.
+const WARM_UP_SCORE = 'ぱーと1\nてんぽ120 楽器0 ど4れ8み8 ＊1「Ｃ4」＊1「同」\nぱーと10\nばす4すね4';
+
 export async function loadCore() {
-  module ??= await createModule();
+  if (!module) {
+    module = await createModule();
+    convertText(WARM_UP_SCORE, { rewrite: true, maxPartLength: 1 << 16 });
+  }
   return module;
 }
 

@@ -366,7 +366,12 @@ function wireControls() {
 
 async function startingText() {
   const shared = await fromShareFragment(location.hash.slice(1)).catch(() => null);
-  if (shared) return shared;
+  if (shared) {
+    // The link has done its work: from here on the text is the user's own,
+    // kept in local storage, and a reload must not bring the shared one back.
+    window.history.replaceState(null, '', location.pathname + location.search);
+    return shared;
+  }
   const stored = localStorage.getItem(STORAGE_KEY);
   if (stored !== null) return { text: stored, rewrite: localStorage.getItem(REWRITE_KEY) !== '0' };
   return { text: examples[0].text, rewrite: true, name: examples[0].name };

@@ -3,10 +3,13 @@
 import { convertText, loadCore } from './core.js';
 import { decodeScoreBytes } from './decode.js';
 
+// Loaded as soon as the worker starts, before the first request.
+const coreReady = loadCore();
+
 self.onmessage = async ({ data }) => {
   const { id, text, bytes, rewrite, maxPartLength } = data;
   try {
-    await loadCore();
+    await coreReady;
     const started = performance.now();
     const source = bytes ? decodeScoreBytes(bytes) : text;
     const result = convertText(source, { rewrite, maxPartLength });
