@@ -78,7 +78,8 @@ int RunConversion(const RunContext& context, Services& services,
   }  // the decoded text is freed before the conversion needs its memory
 
   const std::string output_path = OutputPathFor(score_path);
-  ConversionResult result = ConvertParts(std::move(parts), rewrite_switch);
+  ConversionResult result = ConvertParts(
+      std::move(parts), {.rewrite_names = rewrite_switch});
   for (const std::string& notice : result.notices) err << notice << "\n";
 
   // The whole file is assembled first and then put in place of any older

@@ -62,11 +62,6 @@ std::string JoinLines(std::span<const std::string_view> lines) {
   return text;
 }
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() &&
-         text.substr(text.size() - tail.size()) == tail;
-}
-
 // "曲楽譜.txt.lnk" and "曲楽譜 (2).lnk" both stand for "曲楽譜.lnk": the
 // shell adds ".txt" or a " (n)" counter to a shortcut's name, and the test
 // for a score looks past either of them. Eight characters are dropped in
@@ -74,12 +69,12 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 // name shorter than that leaves the bare ".lnk", which is no score.
 bool IsScoreShortcutName(std::string_view name) {
   std::string key(name);
-  if (EndsWith(name, ".txt.lnk") || EndsWith(name, ").lnk")) {
+  if (name.ends_with(".txt.lnk") || name.ends_with(").lnk")) {
     const std::size_t keep = StartOfLastCharacters(name, 8);
     key = std::string(name.substr(0, keep == std::string_view::npos ? 0 : keep));
     key += ".lnk";
   }
-  return EndsWith(key, "楽譜.lnk");
+  return key.ends_with("楽譜.lnk");
 }
 
 void ShowGuidance(const RunContext& context, Services& services) {

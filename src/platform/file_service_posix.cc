@@ -1,12 +1,12 @@
 // The file service on POSIX systems. OS errors become a Status here, once,
 // with the path they concern.
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/file_service.h"
@@ -41,16 +41,22 @@ class Descriptor {
   int fd_;
 };
 
-bool ReadAll(int fd, std::string* bytes) {
-  struct stat st;
-  if (fstat(fd, &st) == 0 && st.st_size > 0)
-    bytes->reserve(static_cast<std::size_t>(st.st_size));
+// Reads the rest of the file, refusing it once it holds more than
+// `limit` bytes (a file that grows while it is read, or one whose size
+// the system does not know beforehand).
+bool ReadAll(int fd, std::size_t expected, std::size_t limit,
+             std::string* bytes, bool* too_large) {
+  bytes->reserve(expected);
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n == 0) return true;
     if (n < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (bytes->size() + static_cast<std::size_t>(n) > limit) {
+      *too_large = true;
       return false;
     }
     bytes->append(buffer, static_cast<std::size_t>(n));
@@ -76,31 +82,20 @@ class PosixFileService : public FileService {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
 
-  Status DeleteFile(const std::string& path) override {
-    if (unlink(path.c_str()) != 0) return Error("cannot delete", path, errno);
-    return Status::Ok();
-  }
-
   Status ReadTextFile(const std::string& path, std::u32string* text) override {
     Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return Error("cannot open", path, errno);
+    struct stat info;
+    if (fstat(fd.get(), &info) != 0) return Error("cannot read", path, errno);
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxScoreBytes)
+      return Error("cannot read", path, EFBIG);
     std::string bytes;
-    if (!ReadAll(fd.get(), &bytes)) return Error("cannot read", path, errno);
+    bool too_large = false;
+    if (!ReadAll(fd.get(), static_cast<std::size_t>(info.st_size),
+                 kMaxScoreBytes, &bytes, &too_large))
+      return Error("cannot read", path, too_large ? EFBIG : errno);
     *text = DecodeScoreBytes(bytes);
     return Status::Ok();
-  }
-
-  std::vector<std::string> ListFiles(const std::string& folder) override {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    std::string prefix = folder;
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    while (const dirent* entry = readdir(dir)) {
-      if (FileExists(prefix + entry->d_name)) names.push_back(entry->d_name);
-    }
-    closedir(dir);
-    return names;
   }
 
   bool GetFileDates(const std::string& path, FileDates* dates) override {

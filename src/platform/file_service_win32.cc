@@ -1,13 +1,12 @@
 // The file-system service on Windows: wide-character paths throughout, with
 // UTF-8 converted at this boundary.
 #include <windows.h>
-#undef DeleteFile  // windows.h maps it to DeleteFileW; ours is a method
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_service.h"
 #include "platform/text_decoding.h"
@@ -17,12 +16,7 @@ namespace gakufu {
 namespace {
 
 using win32::ErrorText;
-using win32::Narrow;
 using win32::Widen;
-
-// Scores are a few kilobytes; anything this large is not one, and reading
-// it whole would only exhaust memory.
-constexpr LONGLONG kMaxTextFileBytes = 64LL << 20;
 
 Status LastError(const char* what, const std::string& path) {
   return Status::Error(what, path, ErrorText(GetLastError()));
@@ -88,12 +82,6 @@ class Win32FileService : public FileService {
            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
-  Status DeleteFile(const std::string& path) override {
-    if (!DeleteFileW(Widen(path).c_str()))
-      return LastError("cannot delete", path);
-    return Status::Ok();
-  }
-
   Status ReadTextFile(const std::string& path, std::u32string* text) override {
     // Sharing everything: an editor may hold the score open while saving.
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
@@ -106,7 +94,7 @@ class Win32FileService : public FileService {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size))
       return LastError("cannot read", path);
-    if (size.QuadPart > kMaxTextFileBytes)
+    if (static_cast<std::uint64_t>(size.QuadPart) > kMaxScoreBytes)
       return Status::Error("cannot read", path, "file too large");
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t filled = 0;
@@ -123,23 +111,6 @@ class Win32FileService : public FileService {
     bytes.resize(filled);
     *text = DecodeScoreBytes(bytes);
     return Status::Ok();
-  }
-
-  std::vector<std::string> ListFiles(const std::string& folder) override {
-    std::wstring pattern = Widen(folder);
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
-      pattern += L'\\';
-    pattern += L'*';
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        names.push_back(Narrow(found.cFileName));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
   }
 
   bool GetFileDates(const std::string& path, FileDates* dates) override {

@@ -1,7 +1,6 @@
 // The desktop-shell service on Windows: known folders, the shortcuts of the
 // Recent folder read through the shell-link interface, and ShellExecute.
 #include <windows.h>
-#undef DeleteFile  // windows.h maps it to DeleteFileW; FileService has one
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shellapi.h>

@@ -214,10 +214,6 @@ bool IsCp932LeadByte(std::uint8_t b) {
          static_cast<std::uint8_t>(b - 0xE0) < 0x1D;
 }
 
-bool StartsWith(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 std::u32string DecodeUtf8(std::string_view bytes) {
@@ -345,9 +341,9 @@ std::u32string DecodeCp932(std::string_view bytes) {
 }
 
 std::u32string DecodeScoreBytes(std::string_view bytes) {
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) return DecodeUtf8(bytes.substr(3));
-  if (StartsWith(bytes, "\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
-  if (StartsWith(bytes, "\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
+  if (bytes.starts_with("\xEF\xBB\xBF")) return DecodeUtf8(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
   std::u32string text;
   bool multi_byte = false;
   if (DecodeValidUtf8(bytes, &text, &multi_byte) && multi_byte) return text;

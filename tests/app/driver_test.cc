@@ -60,7 +60,7 @@ TEST(DriverTest, CommandLineForms) {
     FakeDesktop desktop;
     desktop.files.AddFile(score, "ど");
     desktop.files.AddFile(std::string(kPrefix) + "曲楽譜.txt", "ど");
-    desktop.files.folders.insert("/s");
+    desktop.files.AddFolder("/s");
     const Outcome outcome = RunWith(desktop, c.argument_text);
     if (c.found) {
       EXPECT_EQ(outcome.status, 0);

@@ -117,7 +117,7 @@ TEST_F(LocateScoreTest, TargetsThatAreGoneOrFoldersArePassedOver) {
   AddRecent("消えた楽譜.txt.lnk", newer, "/gone/楽譜.txt", newer,
             /*target_exists=*/false);
   AddRecent("楽譜.lnk", newer, "/folder/楽譜", newer, false);
-  desktop_.files.folders.insert("/folder/楽譜");
+  desktop_.files.AddFolder("/folder/楽譜", {newer, newer});
   AddRecent("宛先なし楽譜.lnk", newer, "", newer, false);
   AddRecent("残る楽譜.txt.lnk", older, "/kept/楽譜.txt", older);
   EXPECT_EQ(Find(), "/kept/楽譜.txt");

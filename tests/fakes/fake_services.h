@@ -1,5 +1,5 @@
-// In-memory stand-ins for the platform services, recording every call, so
-// that the driver and the score search run without a disk or a desktop.
+// In-memory stand-ins for the platform services, so that the driver and
+// the score search run without a disk or a desktop.
 #ifndef GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
 #define GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
@@ -27,51 +28,44 @@ class FakeFileService : public FileService {
 
   // Paths are used exactly as given: the fake has no current directory.
   std::map<std::string, File> files;
-  std::set<std::string> folders;
+  // Folders have dates, as on a disk, but are no files: they cannot be
+  // read or replaced.
+  std::map<std::string, FileDates> folders;
   std::set<std::string> unwritable;  // ReplaceFile fails for these paths
-  std::vector<std::string> calls;    // "exists PATH", "delete PATH", ...
 
   void AddFile(const std::string& path, std::string bytes,
                FileDates dates = {}) {
     files[path] = File{std::move(bytes), dates};
   }
+  void AddFolder(const std::string& path, FileDates dates = {}) {
+    folders[path] = dates;
+  }
 
   bool FileExists(const std::string& path) override {
-    calls.push_back("exists " + path);
     return files.count(path) != 0;
   }
-  Status DeleteFile(const std::string& path) override {
-    calls.push_back("delete " + path);
-    if (files.erase(path) == 0)
-      return Status::Error("cannot delete", path, "no such file");
-    return Status::Ok();
-  }
   Status ReadTextFile(const std::string& path, std::u32string* text) override {
-    calls.push_back("open " + path);
+    if (folders.count(path))
+      return Status::Error("cannot read", path, "Is a directory");
     auto it = files.find(path);
     if (it == files.end())
       return Status::Error("cannot open", path, "no such file");
     *text = DecodeScoreBytes(it->second.bytes);
     return Status::Ok();
   }
-  std::vector<std::string> ListFiles(const std::string& folder) override {
-    calls.push_back("list " + folder);
-    std::vector<std::string> names;
-    for (const auto& [path, file] : files) {
-      if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-          path.find('/', folder.size()) == std::string::npos)
-        names.push_back(path.substr(folder.size()));
-    }
-    return names;
-  }
   bool GetFileDates(const std::string& path, FileDates* dates) override {
+    if (auto folder = folders.find(path); folder != folders.end()) {
+      *dates = folder->second;
+      return true;
+    }
     auto it = files.find(path);
     if (it == files.end()) return false;
     *dates = it->second.dates;
     return true;
   }
   Status ReplaceFile(const std::string& path, std::string_view bytes) override {
-    calls.push_back("replace " + path);
+    if (folders.count(path))
+      return Status::Error("cannot replace", path, "Is a directory");
     if (unwritable.count(path))
       return Status::Error("cannot write", path, "Permission denied");
     files[path] = File{std::string(bytes), {}};
