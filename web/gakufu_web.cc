@@ -49,17 +49,20 @@ char32_t* gakufu_text_buffer(std::size_t length) {
   return text.data();
 }
 
-// Converts the text as the program converts a score file's decoded text.
-// `max_part_length` bounds the stages that lengthen a part; the page keeps
-// it below the program's, since the module's memory never shrinks.
-int gakufu_convert(int rewrite_names, std::size_t max_part_length,
-                   std::size_t length) {
+// Converts the text as the program converts a score file's decoded text,
+// within the given expansion budget and output bound: the page keeps them
+// below the program's, since the module's memory never shrinks.
+int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
+                   std::size_t max_output_bytes, std::size_t length) {
   if (length < text.size()) text.resize(length);
   gakufu::PartTable parts;
   gakufu::ReadScore(text, parts);
   std::u32string().swap(text);  // freed before the conversion needs memory
-  result = gakufu::ConvertParts(std::move(parts), rewrite_names != 0,
-                                max_part_length);
+  gakufu::ConversionOptions options;
+  options.rewrite_names = rewrite_names != 0;
+  options.expansion_budget = expansion_budget;
+  options.max_output_bytes = max_output_bytes;
+  result = gakufu::ConvertParts(std::move(parts), options);
   report = "{\"track_count\":" + std::to_string(result.track_count) +
            ",\"notices\":[";
   for (std::size_t i = 0; i < result.notices.size(); ++i) {

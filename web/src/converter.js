@@ -3,10 +3,12 @@
 // worker after a conversion that grew the module's memory or ran too long
 // (WebAssembly memory never shrinks).
 
-// The phrase recalls of a short score can grow a part to millions of
-// characters; the page stops them at a sixteenth of the program's limit.
-// Ordinary scores never come near it, and their bytes are the program's.
-export const PAGE_MAX_PART_LENGTH = 1 << 20;
+// The phrase recalls of a short score can grow it by millions of
+// characters; the page allows a sixteenth of the program's growth and of
+// its largest file. Ordinary scores never come near either, and their
+// bytes are the program's.
+export const PAGE_EXPANSION_BUDGET = 2 << 20;  // characters
+export const PAGE_MAX_OUTPUT_BYTES = 16 << 20;
 const MEMORY_TO_RESTART = 128 << 20;
 const PREVIEW_PATIENCE_MS = 3000;
 
@@ -58,7 +60,9 @@ export class Converter {
     const request = this.queue.shift();
     request.started = performance.now();
     this.busy = request;
-    const message = { id: request.id, rewrite: request.rewrite, maxPartLength: PAGE_MAX_PART_LENGTH };
+    const message = {
+      id: request.id, rewrite: request.rewrite, expansionBudget: PAGE_EXPANSION_BUDGET, maxOutputBytes: PAGE_MAX_OUTPUT_BYTES,
+    };
     if (request.input.bytes) message.bytes = request.input.bytes;
     else message.text = request.input.text;
     this.worker.postMessage(message);

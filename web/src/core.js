@@ -13,7 +13,7 @@ const WARM_UP_SCORE = 'ぱーと1\nてんぽ120 楽器0 ど4れ8み8 ＊1「Ｃ4
 export async function loadCore() {
   if (!module) {
     module = await createModule();
-    convertText(WARM_UP_SCORE, { rewrite: true, maxPartLength: 1 << 16 });
+    convertText(WARM_UP_SCORE, { rewrite: true, expansionBudget: 1 << 16, maxOutputBytes: 1 << 20 });
   }
   return module;
 }
@@ -40,9 +40,9 @@ function writeText(text) {
   return n;
 }
 
-export function convertText(text, { rewrite, maxPartLength }) {
+export function convertText(text, { rewrite, expansionBudget, maxOutputBytes }) {
   const length = writeText(text);
-  module._gakufu_convert(rewrite ? 1 : 0, maxPartLength, length);
+  module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length);
   const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
   const reportPointer = module._gakufu_report();
   let end = reportPointer;

@@ -9,10 +9,14 @@ const KEY = NOTE_FIELDS.indexOf('key');
 
 const MIN_KEYS = 24;
 
+// Sixteen colours that tell the parts apart, the drums of part 10 in grey.
+const PART_COLOURS = [
+  '#d62728', '#1f77b4', '#2ca02c', '#ff7f0e', '#9467bd', '#8c564b', '#e377c2', '#17becf',
+  '#bcbd22', '#555555', '#7b9fd4', '#5fbf5f', '#e8a04f', '#b39bd1', '#f08cbf', '#5fc8d6',
+];
+
 export function partColour(part) {
-  // Sixteen hues spread so that neighbouring parts differ clearly.
-  const hue = ((part - 1) * 137.5) % 360;
-  return `hsl(${hue} 70% 48%)`;
+  return PART_COLOURS[(part - 1) & 15];
 }
 
 export class PianoRoll {

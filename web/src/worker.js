@@ -7,12 +7,12 @@ import { decodeScoreBytes } from './decode.js';
 const coreReady = loadCore();
 
 self.onmessage = async ({ data }) => {
-  const { id, text, bytes, rewrite, maxPartLength } = data;
+  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes } = data;
   try {
     await coreReady;
     const started = performance.now();
     const source = bytes ? decodeScoreBytes(bytes) : text;
-    const result = convertText(source, { rewrite, maxPartLength });
+    const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes });
     result.milliseconds = performance.now() - started;
     if (bytes) result.text = source;
     self.postMessage({ id, result }, [result.midi.buffer, result.notes.buffer]);
