@@ -30,7 +30,7 @@ const roll = new PianoRoll($('roll'), $('roll-cursor'));
 
 let scoreName = null;  // the opened file's or example's name
 let latest = null;     // { text, rewrite, result } of the last preview
-let playing = null;    // { shift } while the player runs
+let playing = null;    // the notes' text ({ from, to }) while the player runs
 
 // --- positions: the core counts lines and characters (code points) from 1.
 
@@ -49,15 +49,54 @@ function atOf(doc, offset) {
   return { line: line.number, column: [...line.text.slice(0, offset - line.from)].length + 1 };
 }
 
-// The text a finding or note points at: from its character to the next
-// blank, at least one character.
-function rangeAt(doc, at) {
-  const from = offsetOf(doc, at);
+const BLANK = /[\s　]/u;
+
+// The text a finding points at: the text its message quotes when it starts
+// there, else up to the next blank (at least one character, at most eight).
+function findingRange(doc, finding) {
+  const from = offsetOf(doc, finding.at);
   const line = doc.lineAt(from);
   const rest = line.text.slice(from - line.from);
-  const word = rest.match(/^[^\s　]*/u)[0];
-  const to = Math.min(line.to, from + Math.max(1, Math.min(word.length, 8)));
-  return { from, to: Math.max(to, from) };
+  const quoted = finding.message.match(/^「([^」]+)」/u)?.[1];
+  if (quoted && rest.startsWith(quoted)) return { from, to: from + quoted.length };
+  let length = 1;
+  while (length < rest.length && length < 8 && !BLANK.test(rest[length])) ++length;
+  return { from, to: Math.min(line.to, from + length) };
+}
+
+// The text of each note, for marking the notes being played: from its
+// place to the place of the next note on the same line, or to a blank.
+// `shift` undoes the start marker inserted for playing from the caret.
+function noteRanges(doc, notes, shift) {
+  const count = notes.length / NOTE_STRIDE;
+  const from = new Int32Array(count).fill(-1);
+  const to = new Int32Array(count);
+  const starts = new Set();
+  for (let i = 0; i < count; ++i) {
+    let { at } = noteAt(notes, i);
+    if (!at) continue;
+    if (shift && at.line === shift.line && at.column > shift.column) at = { line: at.line, column: at.column - 1 };
+    from[i] = offsetOf(doc, at);
+    starts.add(from[i]);
+  }
+  const sorted = Int32Array.from(starts).sort();
+  for (let i = 0; i < count; ++i) {
+    if (from[i] < 0) continue;
+    const line = doc.lineAt(from[i]);
+    let lo = 0;
+    let hi = sorted.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (sorted[mid] <= from[i]) lo = mid + 1;
+      else hi = mid;
+    }
+    let end = lo < sorted.length ? Math.min(sorted[lo], line.to) : line.to;
+    const text = line.text.slice(from[i] - line.from, end - line.from);
+    const blank = text.slice(1).search(BLANK);
+    if (blank >= 0) end = from[i] + 1 + blank;
+    to[i] = Math.max(end, from[i] + 1);
+  }
+  return { from, to };
 }
 
 // --- the editor
@@ -167,7 +206,7 @@ function showTracks(tracks) {
     const row = document.createElement('tr');
     const swatch = `<span class="swatch" style="background:${partColour(track.part)}"></span>`;
     const instrument = isDrumChannel(track.channel) ? 'ドラム' : track.programs.length ? track.programs.join('・') : '0';
-    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel + 1}</td><td>${instrument}</td>` +
+    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td>${instrument}</td>` +
       `<td>${track.notes}</td><td>${formatSeconds(track.seconds)}</td>`;
     return row;
   }));
@@ -175,18 +214,22 @@ function showTracks(tracks) {
 
 function showFindings(result) {
   const doc = view.state.doc;
-  const diagnostics = result.findings.map((finding) => ({
-    ...rangeAt(doc, finding.at),
+  const diagnostics = result.findings.filter((finding) => finding.at).map((finding) => ({
+    ...findingRange(doc, finding),
     severity: 'warning',
     message: finding.message,
   }));
   view.dispatch(setDiagnostics(view.state, diagnostics));
-  const list = $('findings');
   const items = result.findings.map((finding) => {
     const item = document.createElement('li');
     item.className = 'finding';
-    item.textContent = `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}`;
-    item.addEventListener('click', () => putCaret(finding.at));
+    item.dataset.kind = finding.kind;
+    if (finding.at) {
+      item.textContent = `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}`;
+      item.addEventListener('click', () => putCaret(finding.at));
+    } else {
+      item.textContent = finding.message;  // about the whole score
+    }
     return item;
   });
   for (const notice of result.notices) {
@@ -195,7 +238,7 @@ function showFindings(result) {
     item.textContent = notice;
     items.push(item);
   }
-  list.replaceChildren(...items);
+  $('findings').replaceChildren(...items);
   $('findings-none').hidden = items.length > 0;
 }
 
@@ -220,7 +263,7 @@ async function play(fromCaret) {
     result = await current();
   }
   if (result.tracks.length === 0) return;
-  playing = { shift };
+  playing = noteRanges(view.state.doc, result.notes, shift);
   roll.show(result);
   await player.play(result.midi);
   document.body.classList.add('is-playing');
@@ -248,15 +291,8 @@ function followPlaying() {
   const doc = view.state.doc;
   const ranges = [];
   for (let i = 0; i < roll.starts.length; ++i) {
-    if (roll.starts[i] > now || now >= roll.ends[i]) continue;
-    let { at } = noteAt(roll.notes, i);
-    if (!at) continue;
-    // The marker inserted for playing from the caret moved what follows it
-    // on its line by one character.
-    const shift = playing.shift;
-    if (shift && at.line === shift.line && at.column > shift.column) at = { line: at.line, column: at.column - 1 };
-    const { from, to } = rangeAt(doc, at);
-    if (to > from) ranges.push(playingMark.range(from, to));
+    if (roll.starts[i] > now || now >= roll.ends[i] || playing.from[i] < 0 || playing.from[i] >= doc.length) continue;
+    ranges.push(playingMark.range(playing.from[i], Math.min(playing.to[i], doc.length)));
   }
   ranges.sort((a, b) => a.from - b.from || a.to - b.to);
   view.dispatch({ effects: setPlayingMarks.of(Decoration.set(ranges, true)) });
@@ -387,6 +423,10 @@ window.gakufu = {
     return { midi, tracks, notes: noteList, findings, milliseconds };
   },
   getText: text,
+  // The caret's place, { line, column } from 1.
+  get caret() {
+    return caretAt();
+  },
   setText: (value) => setText(String(value)),
   play: () => play(false),
   playFromCaret: () => play(true),

@@ -1,7 +1,7 @@
 // Reading back the tracks and notes of a Standard MIDI File the core wrote,
 // for the track list, the piano roll and the player's cursor.
 
-const GM_DRUM_CHANNEL = 9;
+const GM_DRUM_CHANNEL = 10;
 
 // A variable-length quantity at bytes[pos]; the position after it is left
 // in varLenEnd (no array per event: a file can hold millions).
@@ -116,7 +116,7 @@ export function readSmf(midi) {
         continue;
       }
       if (track.channel < 0) {
-        track.channel = channel;
+        track.channel = channel + 1;  // counted from 1, as parts are
         track.part = channel + 1;
       }
       if (kind === 0xc0 || kind === 0xd0) {
@@ -158,6 +158,7 @@ export function readSmf(midi) {
   return { division, tempos, tracks, notes: notes.packed() };
 }
 
+// Channels count from 1, as the score's parts do.
 export function isDrumChannel(channel) {
   return channel === GM_DRUM_CHANNEL;
 }
