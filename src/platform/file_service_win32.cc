@@ -215,6 +215,15 @@ class Win32FileService : public FileService {
   Status ReplaceFile(const std::string& path,
                      std::string_view bytes) override {
     const std::wstring target = Widen(path);
+    // A file the user marked read-only is not replaced, whatever the file
+    // system would allow (Windows refuses the rename; other systems that
+    // run this program may not).
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return ErrorOf("cannot replace", path, ERROR_ACCESS_DENIED,
+                     Cause::kReadOnly);
     std::wstring temporary;
     Handle file(CreateTemporaryBeside(target, &temporary));
     if (!file.valid()) return LastError("cannot create", path);
