@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "score/char_table.h"
 #include "score/name_table.h"
 
 namespace gakufu {
@@ -125,19 +126,14 @@ class NameTrie {
         ascii_root_[e.c] = e.node;
         continue;
       }
-      std::size_t slot = HashSlot(e.c);
-      while (hashed_root_[slot].node != kNoNode) slot = (slot + 1) % kHashSlots;
-      hashed_root_[slot] = e;
+      hashed_root_.Insert(e.c, e.node);
     }
   }
 
   // The node a key's first character c leads to, or kNoNode.
   std::uint16_t RootChild(char32_t c) const {
     if (c < kAsciiEnd) return ascii_root_[c];
-    for (std::size_t slot = HashSlot(c);; slot = (slot + 1) % kHashSlots) {
-      const TrieEdge& e = hashed_root_[slot];
-      if (e.c == c || e.node == kNoNode) return e.node;
-    }
+    return hashed_root_.Find(c, kNoNode);
   }
 
   std::uint16_t Child(std::uint16_t node, char32_t c) const {
@@ -151,17 +147,10 @@ class NameTrie {
   std::uint8_t Entry(std::uint16_t node) const { return nodes_[node].entry; }
 
  private:
-  static constexpr std::size_t kHashSlots = 128;
-  // A free slot ends every probe for a character that begins no key.
-  static_assert(kEntryCount < kHashSlots);
-  static constexpr std::size_t HashSlot(char32_t c) {
-    return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 25;
-  }
-
   std::array<TrieNode, kKeyCharCount + 1> nodes_{};
   std::array<TrieEdge, kKeyCharCount> edges_{};
   std::array<std::uint16_t, kAsciiEnd> ascii_root_{};
-  std::array<TrieEdge, kHashSlots> hashed_root_{};
+  CharTable<std::uint16_t> hashed_root_;
 };
 constexpr NameTrie kNameTrie;
 
