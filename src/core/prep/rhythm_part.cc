@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "score/block_scan.h"
 #include "score/char_table.h"
 #include "score/notation.h"
 
@@ -138,30 +139,18 @@ const DrumName* MatchDrum(char32_t a, char32_t b, char32_t c) {
   return MatchInGroup(GroupOf(a), b, c);
 }
 
-// The first rhythm word at or after `from`, or npos. Its first character is
-// looked for a block at a time with a loop that has no early exit, which
-// the compiler can turn into one that tests several characters at once.
+// The first rhythm word at or after `from`, or npos: its first character is
+// rare in a part.
 std::size_t FindRhythmWord(std::u32string_view text, std::size_t from) {
-  constexpr std::size_t kBlock = 32;
+  const char32_t* const begin = text.data();
+  const char32_t* const end = begin + text.size();
   const char32_t lead = kRhythmWord[0];
-  std::size_t pos = from;
-  while (pos < text.size()) {
-    if (text.size() - pos >= kBlock) {
-      unsigned hits = 0;
-      for (std::size_t i = 0; i < kBlock; ++i)
-        hits |= static_cast<unsigned>(text[pos + i] == lead);
-      if (hits == 0) {
-        pos += kBlock;
-        continue;
-      }
-    }
-    const std::size_t stop = std::min(text.size(), pos + kBlock);
-    for (; pos < stop; ++pos) {
-      if (text[pos] == lead && text.substr(pos).starts_with(kRhythmWord))
-        return pos;
-    }
+  for (const char32_t* p = begin + std::min(from, text.size());; ++p) {
+    p = FindFirst<32>(p, end, [lead](char32_t c) { return c == lead; });
+    if (p == end) return std::u32string_view::npos;
+    const auto pos = static_cast<std::size_t>(p - begin);
+    if (text.substr(pos).starts_with(kRhythmWord)) return pos;
   }
-  return std::u32string_view::npos;
 }
 
 // The characters AppendDrumNote writes for `drum` after a drum in `octave`.

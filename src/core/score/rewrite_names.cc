@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "score/block_scan.h"
 #include "score/char_table.h"
 #include "score/name_table.h"
 
@@ -175,19 +176,6 @@ struct NameAt {
 
 constexpr std::ptrdiff_t kBlock = 16;
 
-// Passes the whole blocks of ASCII characters from `p` on: the OR of a
-// block's characters shows whether any lies outside ASCII, a loop the
-// compiler can run over several characters at once.
-const char32_t* SkipAsciiBlocks(const char32_t* p, const char32_t* end) {
-  while (end - p >= kBlock) {
-    char32_t bits = 0;
-    for (std::ptrdiff_t i = 0; i < kBlock; ++i) bits |= p[i];
-    if (bits >= kAsciiEnd) break;
-    p += kBlock;
-  }
-  return p;
-}
-
 // The first name at or after `pos`, the longest one where several start.
 // Positions are tried a block at a time; after each block, a run of ASCII,
 // most of a folded score, is passed over up to the last kMaxAsciiLead
@@ -204,7 +192,8 @@ NameAt NextName(std::u32string_view text, std::size_t pos) {
       if (const NameRewrite* name = LongestMatch(p, end, node))
         return {static_cast<std::size_t>(p - begin), name};
     }
-    const char32_t* const past = SkipAsciiBlocks(p, end);
+    const char32_t* const past =
+        FindFirst<kBlock>(p, end, [](char32_t c) { return c / kAsciiEnd; });
     if (past - p > kMaxAsciiLead) p = past - kMaxAsciiLead;
   }
   return {text.size(), nullptr};

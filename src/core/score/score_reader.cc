@@ -225,7 +225,9 @@ void ScoreReader::ReadLine(std::u32string_view line) {
 std::u32string_view NextLine(std::u32string_view text, std::size_t* pos) {
   // Both line ends are at or below CR, so the scan makes one comparison per
   // character, four at a time while four are left. Other characters up to
-  // CR (tab, a NUL in the text) are looked at once more.
+  // CR (tab, a NUL in the text) are looked at once more. Not FindFirst:
+  // lines are short, and stopping within four characters of the end pays
+  // more than testing whole blocks.
   const char32_t* const data = text.data();
   const char32_t* const last = data + text.size();
   const char32_t* const start = data + *pos;
