@@ -1,5 +1,5 @@
 // Hostile scores through every stage: each run must end, stay within the
-// part length limit and give a sound MIDI file.
+// expansion budget and the output bound, and give a sound MIDI file.
 #include "convert/conversion.h"
 
 #include <gtest/gtest.h>

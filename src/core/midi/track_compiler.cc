@@ -182,8 +182,7 @@ std::string CompilePartText(std::u32string_view text, int slot) {
   SmfWriter writer(&chunk);
   BankMode bank_mode = BankMode::kMsb;
   CompilePart(text, slot, bank_mode, writer);
-  constexpr std::size_t kChunkHeaderSize = 8;
-  return chunk.substr(kChunkHeaderSize);
+  return chunk.substr(kChunkHeaderBytes);
 }
 
 }  // namespace gakufu
