@@ -12,13 +12,6 @@ namespace {
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-int HexValue(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-  return -1;
-}
-
 double ReadRadix(std::u32string_view text, std::size_t i, int radix) {
   double value = 0;
   for (; i < text.size(); ++i) {
