@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/failure_text.h"
 #include "app/utf8_text.h"
 
 namespace gakufu {
@@ -13,9 +14,17 @@ namespace {
 
 #ifdef _WIN32
 constexpr std::string_view kSeparator = "\\";
+// Windows lists recent documents as shortcuts, and the shortcut's name
+// decides whether it stands for a score.
+constexpr bool kShortcutNameDecides = true;
 #else
 constexpr std::string_view kSeparator = "/";
+// Linux lists the documents themselves: the document's own name must end
+// as a score's does, or a file named "楽譜" (or a folder) would count, and
+// its output would land beside it under an unrelated name.
+constexpr bool kShortcutNameDecides = false;
 #endif
+constexpr std::string_view kScoreNameEnd = "楽譜.txt";
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kMissTitle = "ミス";
@@ -120,8 +129,13 @@ std::string FindNewestScore(Services& services) {
   // Every qualifying entry is weighed, however long the list is.
   for (const RecentShortcut& shortcut : shell.RecentShortcuts()) {
     if (!IsScoreShortcutName(shortcut.name)) continue;
-    // Folders and targets that are gone are passed over here.
-    if (shortcut.target.empty() || !files.FileExists(shortcut.target))
+    if (!kShortcutNameDecides && !shortcut.target.ends_with(kScoreNameEnd))
+      continue;
+    // Folders and targets that are gone are passed over here, and so is a
+    // target that holds a NUL: the system would read a shorter path.
+    if (shortcut.target.empty() ||
+        shortcut.target.find('\0') != std::string::npos ||
+        !files.FileExists(shortcut.target))
       continue;
     FileTime time = shortcut.created;
     FileDates dates;
@@ -173,7 +187,8 @@ void OpenOperationGuide(const RunContext& context, Services& services) {
   // The path goes over as one argument, so blanks in it need no quoting.
   const Status launched = services.shell->Run(guide);
   if (!launched.ok()) {
-    const std::string_view lines[] = {kGuideLaunchFailedFirst, guide,
+    const std::string shown = PrintablePath(guide);
+    const std::string_view lines[] = {kGuideLaunchFailedFirst, shown,
                                       kGuideLaunchFailedLast};
     services.boxes->Show(JoinLines(lines), std::string(kMissTitle),
                          Buttons::kOk, 1);

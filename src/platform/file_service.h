@@ -40,8 +40,12 @@ class FileService {
   virtual Status ReadTextFile(const std::string& path,
                               std::u32string* text) = 0;
   virtual bool GetFileDates(const std::string& path, FileDates* dates) = 0;
+  // True when both paths name one existing file, however they are spelt
+  // (through links, other letter cases, "..", another mount of it).
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // Puts `bytes` at `path` whole or not at all: on failure an older file
-  // there is kept and no partial file is left behind.
+  // there is kept and no partial file is left behind. The new file keeps
+  // the older one's permissions.
   virtual Status ReplaceFile(const std::string& path,
                              std::string_view bytes) = 0;
 };

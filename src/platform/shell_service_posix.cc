@@ -23,6 +23,7 @@
 
 #include "platform/desktop_entry.h"
 #include "platform/playback_posix.h"
+#include "platform/process.h"
 #include "platform/recent_files_list.h"
 #include "platform/spawn_posix.h"
 #include "platform/user_dirs.h"
@@ -242,14 +243,23 @@ Status PosixShellService::Run(const std::string& document) {
   // argument already, so the quotes would become part of the name.
   if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
     path = path.substr(1, path.size() - 2);
-  // A name that starts with "-" would be read as an option of the opener.
-  if (path.starts_with('-')) path = "./" + path;
+  // The opener takes a relative name that looks like an address
+  // ("https:x演奏.mid") for one, and one that starts with "-" for an
+  // option: an absolute path is always a file.
+  if (!path.starts_with('/')) {
+    const std::string current = CurrentDirPrefix();
+    if (current.empty())
+      return Status::Error("cannot open", path, "no current folder",
+                           Cause::kNotFound);
+    path = current + path;
+  }
 
   pid_t pid = 0;
   const int spawn_error = SpawnProcess({opener_, path}, SpawnOptions{}, &pid);
   if (spawn_error != 0)
     return Status::Error("cannot open", path,
-                         opener_ + ": " + std::strerror(spawn_error));
+                         opener_ + ": " + std::strerror(spawn_error),
+                         Cause::kOther, spawn_error);
 
   // The opener normally hands the document over and ends at once; one
   // that fails ends at once too. One still running after the wait is

@@ -3,9 +3,11 @@
 #ifndef GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
 #define GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,6 +33,12 @@ class FakeFileService : public FileService {
   // Folders have dates, as on a disk, but are no files: they cannot be
   // read or replaced.
   std::map<std::string, FileDates> folders;
+  // Other spellings of a path (links): each names the entry it maps to.
+  std::map<std::string, std::string> links;
+  // Files as large as this without the bytes being held (sparse files).
+  std::map<std::string, std::uint64_t> sizes;
+  // Reading these runs out of memory.
+  std::set<std::string> out_of_memory;
   std::set<std::string> unwritable;  // ReplaceFile fails for these paths
 
   void AddFile(const std::string& path, std::string bytes,
@@ -40,34 +48,50 @@ class FakeFileService : public FileService {
   void AddFolder(const std::string& path, FileDates dates = {}) {
     folders[path] = dates;
   }
+  std::string Resolve(const std::string& path) const {
+    const auto link = links.find(path);
+    return link == links.end() ? path : link->second;
+  }
 
   bool FileExists(const std::string& path) override {
-    return files.count(path) != 0;
+    return files.count(Resolve(path)) != 0;
   }
   Status ReadTextFile(const std::string& path, std::u32string* text) override {
-    if (folders.count(path))
-      return Status::Error("cannot read", path, "Is a directory");
-    auto it = files.find(path);
+    const std::string entry = Resolve(path);
+    if (folders.count(entry))
+      return Status::Error("cannot read", path, "Is a directory", Cause::kFolder);
+    auto it = files.find(entry);
     if (it == files.end())
-      return Status::Error("cannot open", path, "no such file");
+      return Status::Error("cannot open", path, "no such file", Cause::kNotFound);
+    if (auto size = sizes.find(entry);
+        size != sizes.end() && size->second > kMaxScoreBytes)
+      return Status::Error("cannot read", path, "too large", Cause::kTooLarge);
+    if (out_of_memory.count(entry)) throw std::bad_alloc();
     *text = DecodeScoreBytes(it->second.bytes);
     return Status::Ok();
   }
   bool GetFileDates(const std::string& path, FileDates* dates) override {
-    if (auto folder = folders.find(path); folder != folders.end()) {
+    const std::string entry = Resolve(path);
+    if (auto folder = folders.find(entry); folder != folders.end()) {
       *dates = folder->second;
       return true;
     }
-    auto it = files.find(path);
+    auto it = files.find(entry);
     if (it == files.end()) return false;
     *dates = it->second.dates;
     return true;
   }
+  bool SameFile(const std::string& a, const std::string& b) override {
+    const std::string entry = Resolve(a);
+    return entry == Resolve(b) && (files.count(entry) || folders.count(entry));
+  }
   Status ReplaceFile(const std::string& path, std::string_view bytes) override {
     if (folders.count(path))
-      return Status::Error("cannot replace", path, "Is a directory");
+      return Status::Error("cannot replace", path, "Is a directory", Cause::kFolder);
     if (unwritable.count(path))
-      return Status::Error("cannot write", path, "Permission denied");
+      return Status::Error("cannot write", path, "Permission denied", Cause::kDenied);
+    // As a rename does, a link in the way is replaced, not followed.
+    links.erase(path);
     files[path] = File{std::string(bytes), {}};
     return Status::Ok();
   }
@@ -80,11 +104,15 @@ class FakeShellService : public ShellService {
   std::vector<std::string> launched;  // every document handed to Run
   bool run_fails = false;
   bool no_player = false;  // Play finds nothing that can play a MIDI file
+  bool recent_out_of_memory = false;  // reading the list exhausts memory
 
   std::string SpecialFolders(const std::string& name) override {
     return special_folders[name];
   }
-  std::vector<RecentShortcut> RecentShortcuts() override { return recent; }
+  std::vector<RecentShortcut> RecentShortcuts() override {
+    if (recent_out_of_memory) throw std::bad_alloc();
+    return recent;
+  }
   Status Run(const std::string& document) override {
     launched.push_back(document);
     if (run_fails) return Status::Error("cannot open", document, "no player");

@@ -94,7 +94,32 @@ TEST_F(FileServiceWin32Test, FindsAndReadsFilesWithJapaneseNames) {
   const Status missing = files_->ReadTextFile(dir_ + "秋楽譜.txt", &text);
   EXPECT_FALSE(missing.ok());
   EXPECT_EQ(missing.path(), dir_ + "秋楽譜.txt");
-  EXPECT_FALSE(files_->ReadTextFile(dir_ + "sub", &text).ok());
+  EXPECT_EQ(files_->ReadTextFile(dir_ + "sub", &text).cause(), Cause::kFolder);
+}
+
+TEST_F(FileServiceWin32Test, SameFileThroughAnySpelling) {
+  Write("Song演奏.mid", "MThd");
+  Write("other.mid", "MThd");
+  ASSERT_TRUE(CreateDirectoryW((folder_ + L"sub").c_str(), nullptr));
+  const std::string file = dir_ + "Song演奏.mid";
+  std::string slashes = file;
+  for (char& c : slashes) if (c == '\\') c = '/';
+  const struct {
+    const char* name;
+    std::string other;
+    bool same;
+  } cases[] = {
+      {"same path", file, true},
+      {"other letter case", dir_ + "SONG演奏.MID", true},
+      {"forward slashes", slashes, true},
+      {"through ..", dir_ + "sub\\..\\Song演奏.mid", true},
+      {"other file, same bytes", dir_ + "other.mid", false},
+      {"missing", dir_ + "none.mid", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files_->SameFile(file, c.other), c.same);
+  }
 }
 
 TEST_F(FileServiceWin32Test, DatesAreSecondsSince1970) {
@@ -126,6 +151,19 @@ TEST_F(FileServiceWin32Test, FileHeldOpenByAPlayerIsKeptWhole) {
 
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.path(), dir_ + "演奏.mid");
+  EXPECT_EQ(status.cause(), Cause::kInUse) << status.ToString();
+  EXPECT_EQ(Read("演奏.mid"), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"演奏.mid"});
+}
+
+TEST_F(FileServiceWin32Test, ReadOnlyOldOutputIsKeptAndSaysWhy) {
+  Write("演奏.mid", "old");
+  const std::wstring path = folder_ + L"演奏.mid";
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  const Status status = files_->ReplaceFile(dir_ + "演奏.mid", "new");
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.cause(), Cause::kReadOnly) << status.ToString();
   EXPECT_EQ(Read("演奏.mid"), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"演奏.mid"});
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fakes/temp_home.h"
+#include "platform/process.h"
 #include "support/shortcuts.h"
 
 namespace gakufu {
@@ -119,7 +120,10 @@ TEST_F(ShellServicePosixTest, RunHandsThePathOverAsOneArgument) {
       {"blanks", "/tmp/a b/春 楽譜.txt", "/tmp/a b/春 楽譜.txt"},
       {"quoted as for the Windows shell", "\"/tmp/a b/春演奏.mid\"",
        "/tmp/a b/春演奏.mid"},
-      {"leading dash", "-演奏.mid", "./-演奏.mid"},
+      {"leading dash", "-演奏.mid", CurrentDirPrefix() + "-演奏.mid"},
+      {"relative name that looks like an address",
+       "https:evil.example演奏.mid",
+       CurrentDirPrefix() + "https:evil.example演奏.mid"},
       {"shell characters", "/tmp/$(echo x);'`.mid", "/tmp/$(echo x);'`.mid"},
   };
   for (const auto& c : cases) {
@@ -151,10 +155,13 @@ TEST_F(ShellServicePosixTest, RunReportsAnOpenerThatFails) {
 }
 
 TEST_F(ShellServicePosixTest, RunDoesNotWaitForAnOpenerThatKeepsRunning) {
-  // "sleep 1" stands for an opener that shows the document itself.
-  PosixShellService shell("sleep", milliseconds(100));
+  // An opener that shows the document itself and keeps running.
+  const std::string script = home_.root() + "/player";
+  TempHome::Write(script, "#!/bin/sh\nexec sleep 1\n");
+  chmod(script.c_str(), 0755);
+  PosixShellService shell(script, milliseconds(100));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(shell.Run("1").ok());
+  EXPECT_TRUE(shell.Run("/tmp/春演奏.mid").ok());
   EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(900));
 }
 
