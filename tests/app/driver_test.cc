@@ -234,14 +234,14 @@ TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
                     "楽譜ファイルの名前（最後が「楽譜.txt」）を確かめてください。"},
       {"old output kept", score,
        [&](FakeDesktop& d) { d.files.unwritable.insert(out); },
-       quoted_out + "を書き込めませんでした。アクセスが許可されていません。"
+       quoted_out + "を書き込めませんでした。読み書きする権限がありません。"
                     "前のファイルはそのまま残っています。"},
       {"no old output to keep", score,
        [&](FakeDesktop& d) {
          d.files.files.erase(out);
          d.files.unwritable.insert(out);
        },
-       quoted_out + "を書き込めませんでした。アクセスが許可されていません。"},
+       quoted_out + "を書き込めませんでした。読み書きする権限がありません。"},
       {"output name is a folder", score,
        [&](FakeDesktop& d) {
          d.files.files.erase(out);
@@ -254,7 +254,7 @@ TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
          d.files.unwritable.insert(steering + "演奏.mid");
        },
        "演奏ファイル「/s/\\x1B]0;x\\x07\\xC2\\x9B2J\\x9B2J演奏.mid」を書き込めませんでした。"
-       "アクセスが許可されていません。"},
+       "読み書きする権限がありません。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
