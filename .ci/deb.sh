@@ -65,6 +65,12 @@ for file in usr/bin/gakufu usr/share/gakufu/QZ操作ガイド.txt \
   usr/share/man/man1/gakufu.1 usr/share/man/ja/man1/gakufu.1; do
   check "package holds /$file" test -f "$work/unpacked/$file"
 done
+# The guide is the Linux one: the synthesizer package, no Notepad, and
+# none of the marks that keep the two platforms' texts apart.
+guide=$work/unpacked/usr/share/gakufu/QZ操作ガイド.txt
+check "the guide is the Linux guide" \
+  bash -c "grep -q 'sudo apt install fluidsynth' '$guide' && ! grep -q 'メモ帳' '$guide' &&
+           ! grep -qx -e '#windows' -e '#linux' -e '#end' '$guide'"
 
 # Install and remove. The system's state: every file under the folders
 # the package or its triggers touch, with its contents.

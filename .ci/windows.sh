@@ -147,6 +147,11 @@ start_menu="$user_dir/Roaming/Microsoft/Windows/Start Menu/Programs/gakufu"
 for file in gakufu.exe QZ操作ガイド.txt はじめにお読みください.txt アンインストール.exe 見本/春楽譜.txt; do
   expect "installed $file" test -f "$installed/$file"
 done
+windows_guide() {
+  grep -q 'メモ帳' "$installed/QZ操作ガイド.txt" &&
+    ! grep -q 'fluidsynth' "$installed/QZ操作ガイド.txt"
+}
+expect "the guide is the Windows guide" windows_guide
 expect "Start-menu entry" test -f "$start_menu/gakufu.lnk"
 expect "送る entry" test -f "$send_to"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\gakufu'
