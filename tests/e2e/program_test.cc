@@ -51,9 +51,10 @@ class ProgramTest : public ::testing::Test {
 
   // Runs the program with these arguments in `cwd`, no terminal, no display.
   // A file-size limit (bytes, 0 for none) makes every write past it fail as
-  // on a full disk, for root too.
+  // on a full disk, for root too; a memory limit (bytes of address space,
+  // 0 for none) makes memory run out.
   Result Gakufu(const std::vector<std::string>& args, const fs::path& cwd = {},
-                rlim_t file_size_limit = 0) {
+                rlim_t file_size_limit = 0, rlim_t memory_limit = 0) {
     const fs::path err_path = dir_ / "stderr.txt";
     std::vector<std::string> env = {"PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
                                     "HOME=" + dir_.string(), "LANG=C.UTF-8"};
@@ -77,16 +78,23 @@ class ProgramTest : public ::testing::Test {
     Result result;
     // The child inherits the limit; the program itself must turn a write
     // past it into an error it reports, not die of the signal.
-    rlimit saved_limit;
+    rlimit saved_limit, saved_memory;
     getrlimit(RLIMIT_FSIZE, &saved_limit);
+    getrlimit(RLIMIT_AS, &saved_memory);
     if (file_size_limit != 0) {
       rlimit lowered = saved_limit;
       lowered.rlim_cur = file_size_limit;
       setrlimit(RLIMIT_FSIZE, &lowered);
     }
+    if (memory_limit != 0) {
+      rlimit lowered = saved_memory;
+      lowered.rlim_cur = memory_limit;
+      setrlimit(RLIMIT_AS, &lowered);
+    }
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr,
                                     argv.data(), envp.data());
-    if (file_size_limit != 0) setrlimit(RLIMIT_FSIZE, &saved_limit);
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    setrlimit(RLIMIT_AS, &saved_memory);
     if (!cwd.empty()) fs::current_path(old_cwd);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
@@ -204,6 +212,66 @@ TEST_F(ProgramTest, UnwritableOutputKeepsTheOldFile) {
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"stderr.txt", "曲楽譜.txt", "曲演奏.mid"}));
+}
+
+// A score larger than the limit is refused before its memory is taken,
+// and a run that runs out of memory ends with the box, not an abort.
+TEST_F(ProgramTest, OversizedScoresAndExhaustedMemoryEndWithTheBox) {
+  WriteFile(dir_ / "巨大楽譜.txt", "");
+  fs::resize_file(dir_ / "巨大楽譜.txt", rlim_t{1} << 40);  // sparse: 1 TB
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += "どれみふぁそらしど4 ";
+  line += "\n";
+  std::string score = "ぱーと1\n";
+  while (score.size() < (30u << 20)) score += line;
+  WriteFile(dir_ / "大楽譜.txt", score);
+  struct Case {
+    const char* name;
+    const char* score;
+    rlim_t memory_limit;
+    const char* text;
+  };
+  std::vector<Case> cases = {
+      {"1 TB score", "巨大楽譜.txt", 0, "楽譜ファイルは 128 MB までです。"},
+  };
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer needs more address space
+  cases.push_back({"30 MB score in 200 MB of memory", "大楽譜.txt",
+                   rlim_t{200} << 20, "メモリが足りません。"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result =
+        Gakufu({"!" + (dir_ / c.score).string()}, {}, 0, c.memory_limit);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("【ミス】"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.text), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(dir_ / "巨大演奏.mid"));
+    EXPECT_FALSE(fs::exists(dir_ / "大演奏.mid"));
+  }
+}
+
+// A slip of the keyboard names the MIDI file as the score: it is not
+// replaced by a conversion of its own bytes, whatever the spelling.
+TEST_F(ProgramTest, TheScoreItselfIsNeverTheOutput) {
+  WriteFile(dir_ / "曲楽譜.txt", kUtf8Score);
+  ASSERT_EQ(Gakufu({"!" + (dir_ / "曲楽譜.txt").string()}).status, 0);
+  const std::string midi = ReadFile(dir_ / "曲演奏.mid");
+  fs::create_symlink(dir_ / "曲演奏.mid", dir_ / "リンク演奏.mid");
+  for (const std::string& name :
+       {(dir_ / "曲演奏.mid").string(), std::string("./曲演奏.mid")}) {
+    SCOPED_TRACE(name);
+    const Result result = Gakufu({"!" + name}, dir_);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("楽譜ファイルそのものになるため"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadFile(dir_ / "曲演奏.mid"), midi);
+  }
+  // A link to the MIDI file named as a score: its output is the link
+  // itself, which also leads to the MIDI file.
+  const Result result = Gakufu({"!" + (dir_ / "リンク演奏.mid").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(dir_ / "曲演奏.mid"), midi);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "リンク演奏.mid"));
 }
 
 TEST_F(ProgramTest, HelpAndVersion) {
