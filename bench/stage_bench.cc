@@ -112,7 +112,7 @@ const Inputs& InputsFor(ScoreKind kind) {
   in.start_slot = ScanPhrases(in.phrased).start_slot;
   in.compiled = in.phrased;
   if (in.start_slot != 0) StartFromMarker(in.compiled, in.start_slot);
-  in.midi_bytes = ConvertParts(in.read, true).midi.size();
+  in.midi_bytes = ConvertParts(in.read).midi.size();
   return in;
 }
 
@@ -201,14 +201,14 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
   });
   add("ConvertParts", [](benchmark::State& s, const Inputs& in) {
     RunStage(s, in, in.read, [](PartTable& parts) {
-      benchmark::DoNotOptimize(ConvertParts(std::move(parts), true));
+      benchmark::DoNotOptimize(ConvertParts(std::move(parts)));
     });
   });
   add("WholeInMemory", [](benchmark::State& s, const Inputs& in) {
     RunStage(s, in, in.utf8, [](std::string& bytes) {
       PartTable parts;
       ReadScore(DecodeScoreBytes(bytes), parts);
-      benchmark::DoNotOptimize(ConvertParts(std::move(parts), true));
+      benchmark::DoNotOptimize(ConvertParts(std::move(parts)));
     });
   });
 }

@@ -109,7 +109,8 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
   }  // the decoded text is freed before the conversion needs its memory
 
   step.failed = Quoted("楽譜ファイル", score_path) + "を変換できませんでした";
-  ConversionResult result = ConvertParts(std::move(parts), rewrite_switch);
+  ConversionResult result = ConvertParts(
+      std::move(parts), {.rewrite_names = rewrite_switch});
   for (const std::string& notice : result.notices) err << notice << "\n";
 
   // The whole file is assembled first and then put in place of any older

@@ -3,6 +3,7 @@
 // between them, writing the events through the file writer.
 #include "midi/track_compiler.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,31 +34,56 @@ NoteChar NoteCharOf(char32_t c) {
   return IsCommandInitial(c) ? NoteChar::kEnd : NoteChar::kOther;
 }
 
+// Characters read between two checks of the file's size. A stretch writes
+// at most a few kilobytes, unless it ends a chord of very many notes.
+constexpr std::size_t kStretchLength = 256;
+
 class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
  public:
   PartCompiler(std::u32string_view text, int slot, BankMode& bank_mode,
                SmfWriter& writer)
       : PartCommands(text, slot, bank_mode, writer) {}
 
-  void Run() {
+  // Returns false when the track had to be cut to end within `max_end`
+  // bytes of the file.
+  bool Run(std::size_t max_end) {
     const std::size_t length_field = writer_.BeginTrackChunk();
     // The tail's last bar marks are only ever read as lookahead.
     const std::size_t end =
         text_.size() > kTailLookahead ? text_.size() - kTailLookahead : 0;
+    const std::size_t max_events_end = max_end - kTrackClosingBytes;
+    // Where the events of the text read so far end: always between two
+    // events, as no note is open between two stretches.
+    std::size_t kept = writer_.size();
     std::size_t pos = 0;
     while (pos < end) {
-      const char32_t c = text_[pos];
-      if (IsNoteLetter(c)) {
-        // Returns on the character that ended the note, which is read
-        // again here with no note open.
-        pos = ReadNote(pos, end);
-        continue;
+      // The text is read in stretches, and the size of the file checked
+      // after each: one test for many notes.
+      const std::size_t stretch_end =
+          end - pos > kStretchLength ? pos + kStretchLength : end;
+      while (pos < stretch_end) {
+        const char32_t c = text_[pos];
+        if (IsNoteLetter(c)) {
+          // Returns on the character that ended the note, which is read
+          // again here with no note open.
+          pos = ReadNote(pos, end);
+          continue;
+        }
+        // Every command word starts with a character beyond ASCII.
+        if (c >= 0x80 || default_length_armed_) pos = CommandStep(c, pos);
+        ++pos;
       }
-      // Every command word starts with a character beyond ASCII.
-      if (c >= 0x80 || default_length_armed_) pos = CommandStep(c, pos);
-      ++pos;
+      if (writer_.size() > max_events_end) {
+        // The stretch that passed the bound is dropped whole: the track
+        // ends with the last one that fitted.
+        writer_.TruncateTo(kept);
+        writer_.EndTrackChunk(length_field);
+        return false;
+      }
+      kept = writer_.size();
     }
     writer_.EndTrackChunk(length_field);
+    return true;
   }
 
  private:
@@ -122,16 +148,33 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
 
 }  // namespace
 
-void CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
-                 SmfWriter& writer) {
-  PartCompiler(text, slot, bank_mode, writer).Run();
+bool CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
+                 SmfWriter& writer, std::size_t max_end) {
+  return PartCompiler(text, slot, bank_mode, writer).Run(max_end);
 }
 
-void CompileParts(const PartTable& parts, SmfWriter& writer) {
+int CompileParts(const PartTable& parts, SmfWriter& writer,
+                 std::size_t max_file_bytes) {
+  max_file_bytes = std::min(max_file_bytes, kMaxFileBytes);
+  int tracks_after = CountTracks(parts);
   BankMode bank_mode = BankMode::kMsb;
+  int cut_slot = 0;
   for (int slot = 1; slot < kSlotCount; ++slot) {
-    if (!parts[slot].empty()) CompilePart(parts[slot], slot, bank_mode, writer);
+    if (parts[slot].empty()) continue;
+    --tracks_after;
+    // Room for this track's chunk and an empty chunk for every later one,
+    // whatever the bound.
+    const std::size_t reserved = kEmptyTrackBytes * (tracks_after + 1);
+    const std::size_t max_end =
+        std::max(writer.size() + reserved, max_file_bytes) -
+        kEmptyTrackBytes * tracks_after;
+    // After a cut, the tracks are written without events.
+    const std::u32string_view text =
+        cut_slot == 0 ? std::u32string_view(parts[slot]) : std::u32string_view();
+    if (!CompilePart(text, slot, bank_mode, writer, max_end) && cut_slot == 0)
+      cut_slot = slot;
   }
+  return cut_slot;
 }
 
 std::string CompilePartText(std::u32string_view text, int slot) {

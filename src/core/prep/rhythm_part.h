@@ -4,13 +4,19 @@
 #ifndef GAKUFU_PREP_RHYTHM_PART_H_
 #define GAKUFU_PREP_RHYTHM_PART_H_
 
+#include <vector>
+
 #include "score/part_table.h"
 
 namespace gakufu {
 
 // Converts the drum names of part 10 and of every part that holds the
 // rhythm word "りずむ", then closes each non-empty slot 0 to 16 with ten "|".
-void PrepareRhythmParts(PartTable& parts);
+// A part whose conversion would grow the score past the budget keeps its
+// drum names as written from the name that would have passed it on; the
+// slots where that happened are returned in ascending order.
+std::vector<int> PrepareRhythmParts(PartTable& parts, ExpansionBudget& budget);
+std::vector<int> PrepareRhythmParts(PartTable& parts);  // the default budget
 // Converts the drum names of slot 10 in place: each becomes its note,
 // preceded by the octave command "おく" and the drum's octave when that
 // differs from the octave of the drum before (5 at the start).
