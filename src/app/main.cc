@@ -1,6 +1,9 @@
 // gakufu: converts a score written as Japanese text into a MIDI file beside
 // it and plays it.
+#include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "app/driver.h"
@@ -27,9 +30,7 @@ std::string InstalledGuidePath() {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   gakufu::PrepareProcess();
   gakufu::RunContext context;
   context.argument_text = gakufu::ArgumentText(argc, argv);
@@ -49,4 +50,19 @@ int main(int argc, char** argv) {
   auto boxes = gakufu::NewMessageBoxService();
   gakufu::Services services{shell.get(), files.get(), boxes.get()};
   return gakufu::RunConversion(context, services, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The run reports running out of memory itself; this is for the few
+  // steps around it, and says so without needing memory of its own.
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::fputs("【ミス】\nメモリが足りないため、gakufu を続けられませんでした。\n",
+             stderr);
+  return 1;
 }
