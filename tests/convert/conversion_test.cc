@@ -1,5 +1,5 @@
 // Hostile scores through every stage: each run must end, stay within the
-// part length limit and give a sound MIDI file.
+// expansion budget and the output bound, and give a sound MIDI file.
 #include "convert/conversion.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,23 @@ TEST(ConversionTest, RunawayPhraseStopsAtTheBudget) {
   EXPECT_EQ(CheckSmf(result.midi), "");
   ASSERT_EQ(result.notices.size(), 1u);
   EXPECT_NE(result.notices[0].find("ぱーと2 "), std::string::npos);
+}
+
+// Under a kilobyte, a self-recalling phrase in each of the sixteen parts:
+// the first takes the whole default budget, the others none of it.
+TEST(ConversionTest, RunawaysInEveryPartShareTheDefaultBudget) {
+  std::u32string score;
+  for (int slot = 1; slot <= 16; ++slot) {
+    const std::string number = std::to_string(slot);
+    score += Joined({U"ぱーと", std::u32string(number.begin(), number.end()),
+                     U"\n＊２「あ＊」＊２「２：同」\n"});
+  }
+  const ConversionResult result = Convert(score);
+  EXPECT_EQ(CheckSmf(result.midi), "");
+  ASSERT_EQ(result.notices.size(), 16u);
+  EXPECT_EQ(result.notices[15],
+            "ぱーと16 はフレーズの呼び出しで楽譜が長くなりすぎたため、"
+            "そこから先の呼び出しを省きました。");
 }
 
 TEST(ConversionTest, HostileScoresGiveSoundFiles) {

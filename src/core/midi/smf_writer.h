@@ -15,6 +15,8 @@ namespace gakufu {
 // A track chunk's length field has 32 bits: a file no longer than this
 // can never hold a track whose length it cannot describe.
 inline constexpr std::size_t kMaxFileBytes = 0xFFFFFFFF;
+// A chunk's name and length.
+inline constexpr std::size_t kChunkHeaderBytes = 8;
 // The bytes of a track chunk with no events: its header, the first
 // delta-time and the closing events.
 inline constexpr std::size_t kEmptyTrackBytes = 16;

@@ -48,25 +48,21 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
   // bytes of the file.
   bool Run(std::size_t max_end) {
     const std::size_t length_field = writer_.BeginTrackChunk();
-    // The tail's last bar marks are only ever read as lookahead.
-    const std::size_t end =
-        text_.size() > kTailLookahead ? text_.size() - kTailLookahead : 0;
     const std::size_t max_events_end = max_end - kTrackClosingBytes;
     // Where the events of the text read so far end: always between two
     // events, as no note is open between two stretches.
     std::size_t kept = writer_.size();
+    // The text is read in stretches, and the size of the file checked
+    // after each: one test for many notes.
     std::size_t pos = 0;
-    while (pos < end) {
-      // The text is read in stretches, and the size of the file checked
-      // after each: one test for many notes.
-      const std::size_t stretch_end =
-          end - pos > kStretchLength ? pos + kStretchLength : end;
-      while (pos < stretch_end) {
+    std::size_t stop = std::min(end_, kStretchLength);
+    for (;;) {
+      while (pos < stop) {
         const char32_t c = text_[pos];
         if (IsNoteLetter(c)) {
           // Returns on the character that ended the note, which is read
           // again here with no note open.
-          pos = ReadNote(pos, end);
+          pos = ReadNote(pos);
           continue;
         }
         // Every command word starts with a character beyond ASCII.
@@ -80,18 +76,25 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
         writer_.EndTrackChunk(length_field);
         return false;
       }
+      if (pos >= end_) break;
       kept = writer_.size();
+      stop = end_ - pos > kStretchLength ? pos + kStretchLength : end_;
     }
     writer_.EndTrackChunk(length_field);
     return true;
   }
 
  private:
+  // The tail's last bar marks are only ever read as lookahead.
+  const std::size_t end_ =
+      text_.size() > kTailLookahead ? text_.size() - kTailLookahead : 0;
+
   // Reads the note whose letter stands at `pos` up to the character that
   // ends it and writes it; returns that character's position. A note still
-  // open at `end` is never written. Its state lives in locals: no command
+  // open at end_ is never written. Its state lives in locals: no command
   // runs while a note is open, so the settings it reads hold still.
-  std::size_t ReadNote(std::size_t pos, std::size_t end) {
+  std::size_t ReadNote(std::size_t pos) {
+    const std::size_t end = end_;
     const char32_t letter = text_[pos];
     const double pitch = PitchAt(pos);
     double note_length = default_length_;
@@ -182,8 +185,7 @@ std::string CompilePartText(std::u32string_view text, int slot) {
   SmfWriter writer(&chunk);
   BankMode bank_mode = BankMode::kMsb;
   CompilePart(text, slot, bank_mode, writer);
-  constexpr std::size_t kChunkHeaderSize = 8;
-  return chunk.substr(kChunkHeaderSize);
+  return chunk.substr(kChunkHeaderBytes);
 }
 
 }  // namespace gakufu

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "score/block_scan.h"
 #include "score/leading_number.h"
 #include "score/notation.h"
 
@@ -30,22 +31,13 @@ int PhraseNumber(double value) {
   return n >= 1 && n < kPhraseLimit ? n : kIdle;
 }
 
-// The first of `a` or `b` in [first, last), or last. Most of a part's text
-// holds neither, so whole blocks are tested first with a loop that has no
-// early exit, which the compiler can turn into one that tests several
-// characters at a time.
+// The first of `a` or `b` in [first, last), or last: most of a part's text
+// holds neither.
 const char32_t* FindEither(const char32_t* first, const char32_t* last,
                            char32_t a, char32_t b) {
-  constexpr std::ptrdiff_t kBlock = 32;
-  for (; last - first >= kBlock; first += kBlock) {
-    unsigned hits = 0;
-    for (std::ptrdiff_t i = 0; i < kBlock; ++i)
-      hits |= static_cast<unsigned>(first[i] == a) |
-              static_cast<unsigned>(first[i] == b);
-    if (hits != 0) break;
-  }
-  while (first != last && *first != a && *first != b) ++first;
-  return first;
+  return FindFirst<32>(first, last, [a, b](char32_t c) {
+    return static_cast<unsigned>(c == a) | static_cast<unsigned>(c == b);
+  });
 }
 
 constexpr int kOwnText = -1;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "score/block_scan.h"
+#include "score/char_table.h"
 #include "score/notation.h"
 
 namespace gakufu {
@@ -95,52 +97,34 @@ constexpr std::array<std::uint8_t, kDrumCount> MakeDrumOrder() {
 }
 constexpr std::array<std::uint8_t, kDrumCount> kDrumOrder = MakeDrumOrder();
 
-// Where the rows of each first character lie in kDrumOrder: an
-// open-addressed hash table, as most characters of a text begin no name
-// and must be passed over quickly.
+// Where the rows of each first character lie in kDrumOrder, by that
+// character: most characters of a text begin no name and must be passed
+// over quickly.
 struct DrumGroup {
-  char32_t first = 0;
   std::uint8_t begin = 0;
-  std::uint8_t end = 0;  // begin == end in a free slot
+  std::uint8_t end = 0;  // begin == end: no rows
 };
 
-constexpr std::size_t kGroupSlots = 128;
-// A free slot ends every probe for a character that begins no name.
-static_assert(kDrumCount < kGroupSlots);
-
-constexpr std::size_t GroupSlot(char32_t c) {
-  return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 25;
-}
-
-constexpr std::array<DrumGroup, kGroupSlots> MakeDrumGroups() {
-  std::array<DrumGroup, kGroupSlots> groups{};
+constexpr CharTable<DrumGroup> MakeDrumGroups() {
+  CharTable<DrumGroup> groups;
   for (std::size_t begin = 0; begin < kDrumCount;) {
     const char32_t first = kDrumNameTable[kDrumOrder[begin]].name[0];
     std::size_t end = begin;
     while (end < kDrumCount && kDrumNameTable[kDrumOrder[end]].name[0] == first)
       ++end;
-    std::size_t slot = GroupSlot(first);
-    while (groups[slot].begin != groups[slot].end)
-      slot = (slot + 1) % kGroupSlots;
-    groups[slot] = {first, static_cast<std::uint8_t>(begin),
-                    static_cast<std::uint8_t>(end)};
+    groups.Insert(first, {static_cast<std::uint8_t>(begin),
+                          static_cast<std::uint8_t>(end)});
     begin = end;
   }
   return groups;
 }
-constexpr std::array<DrumGroup, kGroupSlots> kDrumGroups = MakeDrumGroups();
+constexpr CharTable<DrumGroup> kDrumGroups = MakeDrumGroups();
 
-// The rows whose names begin with c; none in a free slot.
-const DrumGroup& GroupOf(char32_t c) {
-  std::size_t slot = GroupSlot(c);
-  while (kDrumGroups[slot].first != c &&
-         kDrumGroups[slot].begin != kDrumGroups[slot].end)
-    slot = (slot + 1) % kGroupSlots;
-  return kDrumGroups[slot];
-}
+// The rows whose names begin with c.
+DrumGroup GroupOf(char32_t c) { return kDrumGroups.Find(c, DrumGroup{}); }
 
 // The drum of `group` whose name goes on with b, c or with b.
-const DrumName* MatchInGroup(const DrumGroup& group, char32_t b, char32_t c) {
+const DrumName* MatchInGroup(DrumGroup group, char32_t b, char32_t c) {
   for (std::size_t i = group.begin; i < group.end; ++i) {
     const DrumName& drum = kDrumNameTable[kDrumOrder[i]];
     if (drum.name[1] == b && (drum.name.size() == 2 || drum.name[2] == c))
@@ -155,37 +139,31 @@ const DrumName* MatchDrum(char32_t a, char32_t b, char32_t c) {
   return MatchInGroup(GroupOf(a), b, c);
 }
 
-// The first rhythm word at or after `from`, or npos. Its first character is
-// looked for a block at a time with a loop that has no early exit, which
-// the compiler can turn into one that tests several characters at once.
+// The first rhythm word at or after `from`, or npos: its first character is
+// rare in a part.
 std::size_t FindRhythmWord(std::u32string_view text, std::size_t from) {
-  constexpr std::size_t kBlock = 32;
+  const char32_t* const begin = text.data();
+  const char32_t* const end = begin + text.size();
   const char32_t lead = kRhythmWord[0];
-  std::size_t pos = from;
-  while (pos < text.size()) {
-    if (text.size() - pos >= kBlock) {
-      unsigned hits = 0;
-      for (std::size_t i = 0; i < kBlock; ++i)
-        hits |= static_cast<unsigned>(text[pos + i] == lead);
-      if (hits == 0) {
-        pos += kBlock;
-        continue;
-      }
-    }
-    const std::size_t stop = std::min(text.size(), pos + kBlock);
-    for (; pos < stop; ++pos) {
-      if (text[pos] == lead && text.substr(pos).starts_with(kRhythmWord))
-        return pos;
-    }
+  for (const char32_t* p = begin + std::min(from, text.size());; ++p) {
+    p = FindFirst<32>(p, end, [lead](char32_t c) { return c == lead; });
+    if (p == end) return std::u32string_view::npos;
+    const auto pos = static_cast<std::size_t>(p - begin);
+    if (text.substr(pos).starts_with(kRhythmWord)) return pos;
   }
-  return std::u32string_view::npos;
 }
 
 // The characters AppendDrumNote writes for `drum` after a drum in `octave`.
-std::size_t NoteLength(const DrumName& drum, int octave) {
+constexpr std::size_t NoteLength(const DrumName& drum, int octave) {
   return drum.note.size() +
          (drum.octave != octave ? kOctaveCommand.size() + 1 : 0);
 }
+
+static_assert([] {
+  for (const DrumName& drum : kDrumNameTable)
+    if (NoteLength(drum, drum.octave + 1) > 3 * drum.name.size()) return false;
+  return true;
+}(), "a note is at most three times as long as its name");
 
 // Appends the drum's note, preceded by the octave command when the drum
 // lies in another octave than the previous one; returns the index of the
@@ -215,8 +193,10 @@ bool ConvertDrumText(std::u32string_view text, std::size_t max_length,
   std::size_t copied = 0;  // text before this is in `out`
   bool complete = true;
   const std::size_t n = text.size();
+  // A note is at most three times as long as its name.
+  const bool bounded = max_length / 3 < n;
   while (pos < n) {
-    const DrumGroup& group = GroupOf(text[pos]);
+    const DrumGroup group = GroupOf(text[pos]);
     if (group.begin == group.end) {
       ++pos;
       continue;
@@ -229,9 +209,9 @@ bool ConvertDrumText(std::u32string_view text, std::size_t max_length,
       continue;
     }
     // What the whole result would be with this note and the rest copied.
-    const std::size_t rest = n - pos - drum->name.size();
-    if (out.size() + (pos - copied) + NoteLength(*drum, octave) + rest >
-        max_length) {
+    if (bounded && out.size() + (pos - copied) + NoteLength(*drum, octave) +
+                           (n - pos - drum->name.size()) >
+                       max_length) {
       complete = false;
       break;
     }

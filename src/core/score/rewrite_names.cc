@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "score/block_scan.h"
+#include "score/char_table.h"
 #include "score/name_table.h"
 
 namespace gakufu {
@@ -125,19 +127,14 @@ class NameTrie {
         ascii_root_[e.c] = e.node;
         continue;
       }
-      std::size_t slot = HashSlot(e.c);
-      while (hashed_root_[slot].node != kNoNode) slot = (slot + 1) % kHashSlots;
-      hashed_root_[slot] = e;
+      hashed_root_.Insert(e.c, e.node);
     }
   }
 
   // The node a key's first character c leads to, or kNoNode.
   std::uint16_t RootChild(char32_t c) const {
     if (c < kAsciiEnd) return ascii_root_[c];
-    for (std::size_t slot = HashSlot(c);; slot = (slot + 1) % kHashSlots) {
-      const TrieEdge& e = hashed_root_[slot];
-      if (e.c == c || e.node == kNoNode) return e.node;
-    }
+    return hashed_root_.Find(c, kNoNode);
   }
 
   std::uint16_t Child(std::uint16_t node, char32_t c) const {
@@ -151,17 +148,10 @@ class NameTrie {
   std::uint8_t Entry(std::uint16_t node) const { return nodes_[node].entry; }
 
  private:
-  static constexpr std::size_t kHashSlots = 128;
-  // A free slot ends every probe for a character that begins no key.
-  static_assert(kEntryCount < kHashSlots);
-  static constexpr std::size_t HashSlot(char32_t c) {
-    return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 25;
-  }
-
   std::array<TrieNode, kKeyCharCount + 1> nodes_{};
   std::array<TrieEdge, kKeyCharCount> edges_{};
   std::array<std::uint16_t, kAsciiEnd> ascii_root_{};
-  std::array<TrieEdge, kHashSlots> hashed_root_{};
+  CharTable<std::uint16_t> hashed_root_;
 };
 constexpr NameTrie kNameTrie;
 
@@ -186,19 +176,6 @@ struct NameAt {
 
 constexpr std::ptrdiff_t kBlock = 16;
 
-// Passes the whole blocks of ASCII characters from `p` on: the OR of a
-// block's characters shows whether any lies outside ASCII, a loop the
-// compiler can run over several characters at once.
-const char32_t* SkipAsciiBlocks(const char32_t* p, const char32_t* end) {
-  while (end - p >= kBlock) {
-    char32_t bits = 0;
-    for (std::ptrdiff_t i = 0; i < kBlock; ++i) bits |= p[i];
-    if (bits >= kAsciiEnd) break;
-    p += kBlock;
-  }
-  return p;
-}
-
 // The first name at or after `pos`, the longest one where several start.
 // Positions are tried a block at a time; after each block, a run of ASCII,
 // most of a folded score, is passed over up to the last kMaxAsciiLead
@@ -215,7 +192,8 @@ NameAt NextName(std::u32string_view text, std::size_t pos) {
       if (const NameRewrite* name = LongestMatch(p, end, node))
         return {static_cast<std::size_t>(p - begin), name};
     }
-    const char32_t* const past = SkipAsciiBlocks(p, end);
+    const char32_t* const past =
+        FindFirst<kBlock>(p, end, [](char32_t c) { return c / kAsciiEnd; });
     if (past - p > kMaxAsciiLead) p = past - kMaxAsciiLead;
   }
   return {text.size(), nullptr};
