@@ -26,7 +26,8 @@ struct ConversionOptions {
   // switches turn this off).
   bool rewrite_names = true;
   // Characters that the stages which lengthen parts (name rewriting, drum
-  // names, phrase recalls) may add to the score, all parts together (see
+  // names, phrase recalls, the rests after a start marker) may add to the
+  // score, all parts together (see
   // kDefaultExpansionBudget). The stage that would pass it stops growing
   // the part where it stands and says so in a notice; a later growth that
   // does not fit into what is left is refused as well.
