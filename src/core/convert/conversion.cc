@@ -51,7 +51,12 @@ ConversionResult ConvertParts(PartTable parts,
                  "フレーズの呼び出しで楽譜が長くなりすぎたため、"
                  "そこから先の呼び出しを省きました。",
                  result);
-  if (phrases.start_slot != 0) StartFromMarker(parts, phrases.start_slot);
+  if (phrases.start_slot != 0) {
+    AddPartNotices(StartFromMarker(parts, phrases.start_slot, budget),
+                   "開始位置にかかる音の残りを休符で埋めると楽譜が長くなりすぎたため、"
+                   "埋めきれなかった分だけ後の音が早く始まります。",
+                   result);
+  }
   // A note of a few characters makes about ten bytes: room for that much
   // saves growing the output step by step, with a copy at every step.
   // Room that stays unused is never touched, so it costs no memory.
