@@ -12,6 +12,16 @@
 
 namespace gakufu {
 
+std::string RewriteCutNotice(int slot) {
+  return "ぱーと" + std::to_string(slot) +
+         " は楽器名やコード名の書き換えで長くなりすぎたため、そこから先は書き換えずにそのまま演奏します。";
+}
+
+std::string PhraseCutNotice(int slot) {
+  return "ぱーと" + std::to_string(slot) +
+         " はフレーズの呼び出しで長くなりすぎたため、そこから先の呼び出しを省きました。";
+}
+
 ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
                               std::size_t max_part_length) {
   ConversionResult result;
@@ -21,19 +31,13 @@ ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
   if (result.track_count == 0) return result;
 
   if (rewrite_names) {
-    for (int slot : RewriteNames(parts, max_part_length)) {
-      result.notices.push_back(
-          "ぱーと" + std::to_string(slot) +
-          " は楽器名やコード名の書き換えで長くなりすぎたため、そこから先は書き換えずにそのまま演奏します。");
-    }
+    for (int slot : RewriteNames(parts, max_part_length))
+      result.notices.push_back(RewriteCutNotice(slot));
   }
   PrepareRhythmParts(parts);
   const PhraseScanResult phrases = ScanPhrases(parts, max_part_length);
-  for (int slot : phrases.cut_short_slots) {
-    result.notices.push_back(
-        "ぱーと" + std::to_string(slot) +
-        " はフレーズの呼び出しで長くなりすぎたため、そこから先の呼び出しを省きました。");
-  }
+  for (int slot : phrases.cut_short_slots)
+    result.notices.push_back(PhraseCutNotice(slot));
   if (phrases.start_slot != 0) StartFromMarker(parts, phrases.start_slot);
   // A note of a few characters makes about ten bytes: room for that much
   // saves growing the output step by step, with a copy at every step.

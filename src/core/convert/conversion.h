@@ -17,6 +17,10 @@ struct ConversionResult {
   std::vector<std::string> notices;  // one sentence each, for stderr
 };
 
+// The notices of a part that a stage stopped growing at the limit.
+std::string RewriteCutNotice(int slot);
+std::string PhraseCutNotice(int slot);
+
 // Writes the header for the tracks counted in `parts`, then (when there is
 // any) runs name rewriting, the rhythm, phrase and start-marker stages and
 // compiles one track per non-empty part 1 to 16. The stages that lengthen a

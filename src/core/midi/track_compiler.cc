@@ -36,8 +36,10 @@ NoteChar NoteCharOf(char32_t c) {
 class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
  public:
   PartCompiler(std::u32string_view text, int slot, BankMode& bank_mode,
-               SmfWriter& writer)
-      : PartCommands(text, slot, bank_mode, writer) {}
+               SmfWriter& writer, NoteObserver* observer)
+      : PartCommands(text, slot, bank_mode, writer),
+        slot_(slot),
+        observer_(observer) {}
 
   void Run() {
     const std::size_t length_field = writer_.BeginTrackChunk();
@@ -66,6 +68,7 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
   // open at `end` is never written. Its state lives in locals: no command
   // runs while a note is open, so the settings it reads hold still.
   std::size_t ReadNote(std::size_t pos, std::size_t end) {
+    const std::size_t letter_pos = pos;
     const char32_t letter = text_[pos];
     const double pitch = PitchAt(pos);
     double note_length = default_length_;
@@ -85,6 +88,7 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
           note_length = gate_base_length + default_length_;
           gate_base_length = note_length;
         }
+        if (observer_ != nullptr) observer_->OnNote(slot_, letter_pos, pitch);
         EmitNote(pitch, note_length, gate_base_length, chord, full_length);
         return pos;
       }
@@ -118,19 +122,30 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
     }
     return pos;
   }
+
+  const int slot_;
+  NoteObserver* const observer_;
 };
 
 }  // namespace
 
 void CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
                  SmfWriter& writer) {
-  PartCompiler(text, slot, bank_mode, writer).Run();
+  PartCompiler(text, slot, bank_mode, writer, nullptr).Run();
 }
 
-void CompileParts(const PartTable& parts, SmfWriter& writer) {
+void CompileObservedPart(std::u32string_view text, int slot,
+                         BankMode& bank_mode, SmfWriter& writer,
+                         NoteObserver* observer) {
+  PartCompiler(text, slot, bank_mode, writer, observer).Run();
+}
+
+void CompileParts(const PartTable& parts, SmfWriter& writer,
+                  NoteObserver* observer) {
   BankMode bank_mode = BankMode::kMsb;
   for (int slot = 1; slot < kSlotCount; ++slot) {
-    if (!parts[slot].empty()) CompilePart(parts[slot], slot, bank_mode, writer);
+    if (!parts[slot].empty())
+      CompileObservedPart(parts[slot], slot, bank_mode, writer, observer);
   }
 }
 

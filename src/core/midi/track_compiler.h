@@ -3,6 +3,7 @@
 #ifndef GAKUFU_MIDI_TRACK_COMPILER_H_
 #define GAKUFU_MIDI_TRACK_COMPILER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,15 +16,32 @@ namespace gakufu {
 // whole run: "ばんく変更" in one part flips it for the parts after it.
 enum class BankMode { kMsb, kLsb };
 
+// Told of every note a part's compilation writes, rests included, in the
+// order of their note-ons: the part's slot, the position of the note's
+// letter in the part text and the key number it computed (outside 0 to
+// 127 the note is written silent). Only the check of a score listens; the
+// ordinary conversion passes none and pays one test per note.
+class NoteObserver {
+ public:
+  virtual void OnNote(int slot, std::size_t letter, double pitch) = 0;
+
+ protected:
+  ~NoteObserver() = default;
+};
+
 // Compiles every non-empty slot 1 to 16 in ascending order. Each text is
 // expected to end with the part tail of the phrase pass (a text without it
 // still gives a sound track, only its last notes may be missing). The bank
 // mode starts as MSB for each call and runs on from part to part.
-void CompileParts(const PartTable& parts, SmfWriter& writer);
+void CompileParts(const PartTable& parts, SmfWriter& writer,
+                  NoteObserver* observer = nullptr);
 
 // One complete track chunk for `text` on channel `slot` (1 to 16).
 void CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
                  SmfWriter& writer);
+void CompileObservedPart(std::u32string_view text, int slot,
+                         BankMode& bank_mode, SmfWriter& writer,
+                         NoteObserver* observer);
 
 // The track data of one part compiled alone in MSB mode: the bytes after
 // the chunk's 8-byte header, from the first delta-time to FF 2F 00.

@@ -14,12 +14,6 @@
 namespace gakufu {
 namespace {
 
-struct DrumName {
-  std::u32string_view name;  // folded; 3 characters in rows 1 to 30, then 2
-  std::u32string_view note;
-  int octave;  // 12 * octave + the note's semitone is the General MIDI key
-};
-
 // Three-character names come first: they are tried before the two-character
 // ones at every position.
 constexpr DrumName kDrumNameTable[] = {
@@ -472,6 +466,8 @@ void PrepareRhythmParts(PartTable& parts) {
     parts[slot] += kBarMarks;
   }
 }
+
+std::span<const DrumName> DrumNameTable() { return kDrumNameTable; }
 
 void ConvertDrumNames(PartTable& parts) {
   parts[kRhythmSlot] = ConvertDrumText(parts[kRhythmSlot], nullptr);

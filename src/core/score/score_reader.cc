@@ -20,7 +20,7 @@ constexpr std::u32string_view kPartWord = U"ぱ+と";
 // the result of the ones before it. Gives the folded character, or
 // kDropped. The comment marks "(" and ")" come out as
 // they are; the caller keeps the comment state.
-constexpr char32_t kDropped = 0xFFFFFFFF;
+constexpr char32_t kDropped = kFoldDropped;
 
 constexpr char32_t FoldRules(char32_t c) {
   if (c >= U'a' && c <= U'z') c -= 32;
@@ -253,6 +253,8 @@ int ReadScore(std::u32string_view text, PartTable& parts) {
   while (pos < text.size()) score_reader.ReadLine(NextLine(text, &pos));
   return CountTracks(parts);
 }
+
+char32_t FoldCharacter(char32_t c) { return FoldRules(c); }
 
 std::u32string FoldText(std::u32string_view text) {
   std::u32string out;

@@ -1,0 +1,598 @@
+// The text stages written plainly, one character at a time, each character
+// carrying its trace. Slow next to the ordinary stages, and meant to be:
+// what they do should be plain to see.
+#include "check/traced_stages.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "convert/conversion.h"
+#include "prep/rhythm_part.h"
+#include "score/leading_number.h"
+#include "score/notation.h"
+#include "score/rewrite_names.h"
+#include "score/score_reader.h"
+
+namespace gakufu::check {
+namespace {
+
+constexpr std::u32string_view kSkipStart = U"ここかA読まない";
+constexpr std::u32string_view kSkipEnd = U"ここまで";
+constexpr std::u32string_view kPartWord = U"ぱ+と";
+constexpr std::size_t kPartNumberWidth = 4;
+
+bool StartsWith(const TracedText& line, std::u32string_view word) {
+  return std::u32string_view(line.text).starts_with(word);
+}
+
+// How many characters of `window` the lenient number reading takes: blanks,
+// a sign, digits with one decimal point and an exponent, or &H and &O
+// numbers. Only used to tell what a part line drops after its number.
+std::size_t NumberLength(std::u32string_view window) {
+  std::size_t i = 0;
+  const auto at = [&](std::size_t k) -> char32_t {
+    return k < window.size() ? window[k] : U'\0';
+  };
+  const auto digits = [&](auto accept) {
+    const std::size_t first = i;
+    while (accept(at(i))) ++i;
+    return i - first;
+  };
+  const auto decimal = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  while (at(i) == U' ' || at(i) == U'\t' || at(i) == U'\n') ++i;
+  if (at(i) == U'&' && (at(i + 1) == U'H' || at(i + 1) == U'O')) {
+    const bool hex = at(i + 1) == U'H';
+    i += 2;
+    digits([&](char32_t c) {
+      return hex ? decimal(c) || (c >= U'A' && c <= U'F')
+                 : c >= U'0' && c <= U'7';
+    });
+    return i;
+  }
+  if (at(i) == U'+' || at(i) == U'-') ++i;
+  std::size_t count = digits(decimal);
+  if (at(i) == U'.') {
+    ++i;
+    count += digits(decimal);
+  }
+  if (count == 0) return 0;
+  const std::size_t mantissa_end = i;
+  // "D" is written "~D" by the reader, so only "E" can mark an exponent.
+  if (at(i) == U'~' && at(i + 1) == U'E') {
+    i += 2;
+    if (at(i) == U'+' || at(i) == U'-') ++i;
+    if (digits(decimal) == 0) i = mantissa_end;
+  }
+  return i;
+}
+
+// Characters that a writer may put anywhere for layout: everything but
+// letters, kana, kanji and digits (so bar lines, punctuation, brackets,
+// tabs and symbols).
+bool IsLayout(char32_t c) {
+  return !(c >= U'0' && c <= U'9') && !IsWordCharacter(c);
+}
+
+class Reader {
+ public:
+  Reader(std::u32string_view score, StageLog& log) : score_(score), log_(log) {}
+
+  TracedParts Run() {
+    std::size_t pos = 0;
+    while (pos < score_.size()) {
+      const std::size_t start = pos;
+      const std::u32string_view line = NextLine(score_, &pos);
+      ReadLine(line, static_cast<std::uint32_t>(start));
+    }
+    if (in_comment_)
+      log_.notes.push_back({StageEvent::kUnclosedComment, comment_opened_});
+    if (in_skip_region_)
+      log_.notes.push_back({StageEvent::kUnclosedSkipRegion, skip_opened_});
+    return std::move(parts_);
+  }
+
+ private:
+  void ReadLine(std::u32string_view line, std::uint32_t first) {
+    TracedText folded;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto source = static_cast<std::uint32_t>(first + i);
+      const char32_t c = FoldCharacter(line[i]);
+      if (in_comment_) {
+        if (c == U')') {
+          in_comment_ = false;
+          folded.Push(c, {source});
+        }
+        continue;
+      }
+      if (c == kFoldDropped) continue;
+      if (c == U'(') {
+        in_comment_ = true;
+        comment_opened_ = source;
+        continue;
+      }
+      if (c == U'D' || c == U'E') folded.Push(U'~', {source});
+      folded.Push(c, {source});
+    }
+    if (StartsWith(folded, kSkipStart) && !in_skip_region_) {
+      in_skip_region_ = true;
+      skip_opened_ = folded.at[0].source;
+    }
+    if (StartsWith(folded, kSkipEnd)) {
+      in_skip_region_ = false;
+      return;
+    }
+    if (in_skip_region_) return;
+    if (StartsWith(folded, kPartWord)) {
+      SwitchPart(folded);
+      return;
+    }
+    parts_[current_part_].AppendRange(folded, 0, folded.size());
+  }
+
+  void SwitchPart(const TracedText& line) {
+    const std::u32string_view after =
+        std::u32string_view(line.text).substr(kPartWord.size());
+    const std::u32string_view window = after.substr(
+        0, std::min(kPartNumberWidth, after.size()));
+    const double n = LeadingNumber(window);
+    const std::size_t dropped = kPartWord.size() + NumberLength(window);
+    for (std::size_t i = dropped; i < line.size(); ++i) {
+      if (IsLayout(line.text[i])) continue;
+      log_.notes.push_back({StageEvent::kPartLineText, line.at[i].source});
+      break;
+    }
+    const double slot = n > 16 ? 0 : n;
+    if (slot >= 0) {
+      current_part_ = static_cast<int>(MakeWhole(slot));
+      if (current_part_ == 0)
+        log_.notes.push_back({StageEvent::kPartNotPlayed, line.at[0].source, n});
+    }
+  }
+
+  std::u32string_view score_;
+  StageLog& log_;
+  TracedParts parts_;
+  int current_part_ = 1;
+  bool in_skip_region_ = false;
+  bool in_comment_ = false;
+  std::uint32_t comment_opened_ = kNoSource;
+  std::uint32_t skip_opened_ = kNoSource;
+};
+
+// Table rows by the first character of their key, longest keys first.
+template <typename Row, typename KeyOf>
+std::unordered_map<char32_t, std::vector<const Row*>> RowsByFirst(
+    std::span<const Row> rows, KeyOf key_of) {
+  std::unordered_map<char32_t, std::vector<const Row*>> by_first;
+  for (const Row& row : rows) by_first[key_of(row)[0]].push_back(&row);
+  for (auto& [first, list] : by_first) {
+    std::stable_sort(list.begin(), list.end(), [&](const Row* a, const Row* b) {
+      return key_of(*a).size() > key_of(*b).size();
+    });
+  }
+  return by_first;
+}
+
+const NameRewrite* NameAt(std::u32string_view text, std::size_t pos) {
+  static const auto by_first = RowsByFirst(
+      NameRewriteTable(), [](const NameRewrite& row) { return row.key; });
+  const auto found = by_first.find(text[pos]);
+  if (found == by_first.end()) return nullptr;
+  for (const NameRewrite* row : found->second)
+    if (text.substr(pos).starts_with(row->key)) return row;
+  return nullptr;
+}
+
+// The first drum whose name is spelled at `pos`, in table order.
+const DrumName* DrumAt(std::u32string_view text, std::size_t pos) {
+  const auto at = [&](std::size_t k) -> char32_t {
+    return k < text.size() ? text[k] : U'\0';
+  };
+  for (const DrumName& drum : DrumNameTable()) {
+    bool fits = true;
+    for (std::size_t k = 0; k < drum.name.size() && fits; ++k)
+      fits = drum.name[k] == at(pos + k);
+    if (fits) return &drum;
+  }
+  return nullptr;
+}
+
+// One conversion of the drum names of a whole text; false when there was
+// none to convert.
+bool ConvertDrums(TracedText& text) {
+  TracedText out;
+  int octave = kStartOctave;
+  bool converted = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const DrumName* drum = DrumAt(text.text, pos);
+    if (drum == nullptr) {
+      out.Push(text.text[pos], text.at[pos]);
+      ++pos;
+      continue;
+    }
+    const Trace trace = text.at[pos];
+    if (drum->octave != octave) {
+      out.Append(U"おく", trace);
+      out.Push(static_cast<char32_t>(U'0' + drum->octave), trace);
+      octave = drum->octave;
+    }
+    out.Append(drum->note, trace);
+    pos += drum->name.size();
+    converted = true;
+  }
+  text = std::move(out);
+  return converted;
+}
+
+constexpr std::u32string_view kRhythmWord = U"りずむ";
+
+constexpr int kIdle = 0;
+constexpr int kReadingHeader = 100;
+constexpr int kPhraseLimit = 65;
+constexpr std::size_t kHeaderLimit = 5;
+
+class PhraseScanner {
+ public:
+  PhraseScanner(std::size_t max_length, StageLog& log)
+      : max_length_(max_length), log_(log) {}
+
+  // Returns the marked part: the highest that scanned an "S".
+  int Run(TracedParts& parts) {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+      if (!parts[slot].empty()) ScanPart(parts[slot], slot);
+    // The first "S" scanned in the marked part is the marker; every other
+    // one has no effect.
+    bool marker_found = false;
+    for (const auto& [slot, source] : markers_) {
+      if (slot == start_slot_ && !marker_found) {
+        marker_found = true;
+        marker_source_ = source;
+      }
+    }
+    for (const auto& [slot, source] : markers_) {
+      if (source == marker_source_) continue;
+      log_.notes.push_back({StageEvent::kMarkerWithoutEffect, source});
+    }
+    return start_slot_;
+  }
+
+ private:
+  struct Pending {
+    int phrase;  // or -1: the part's own text
+    std::size_t next;
+    std::size_t end;
+    std::uint32_t recall;
+  };
+
+  void ScanPart(TracedText& text, int slot) {
+    state_ = kIdle;
+    TracedText own = std::move(text);
+    own.Append(kPartTail.substr(0, kTailRestLength), {});
+    std::size_t length = own.size() + kPartTail.size() - kTailRestLength;
+    bool cut_short = false;
+    TracedText out;
+    std::vector<Pending> pending = {{-1, 0, own.size(), kNoSource}};
+    while (!pending.empty()) {
+      Pending& top = pending.back();
+      if (top.next == top.end) {
+        pending.pop_back();
+        continue;
+      }
+      const TracedText& source = top.phrase < 0 ? own : phrases_[top.phrase];
+      const char32_t c = source.text[top.next];
+      Trace trace = source.at[top.next];
+      if (top.recall != kNoSource) trace.recall = top.recall;
+      ++top.next;
+      out.Push(c, trace);
+      if (c == U'S') {
+        markers_.emplace_back(slot, trace.source);
+        if (slot != 0) start_slot_ = slot;
+      }
+      if (state_ == kIdle && c != U'*') continue;
+      const int recalled = Step(c, trace);
+      if (recalled == kIdle) continue;
+      log_.recalls.push_back(trace.source);
+      if (!has_notes_[recalled])
+        log_.notes.push_back(
+            {StageEvent::kPhraseNotRecorded, trace.source, double(recalled)});
+      const std::size_t size = phrases_[recalled].size();
+      if (cut_short || size > max_length_ || length > max_length_ - size) {
+        if (!cut_short)
+          log_.notes.push_back({StageEvent::kPhraseCut, trace.source, double(slot)});
+        cut_short = true;
+        continue;
+      }
+      length += size;
+      if (top.next == top.end) pending.pop_back();
+      // Through nested recalls, the outermost one is kept: it is the one in
+      // the part's own text, where the notes are heard.
+      const std::uint32_t outer =
+          trace.recall != kNoSource ? trace.recall : trace.source;
+      pending.push_back({recalled, 0, size, outer});
+    }
+    if (state_ == kReadingHeader)
+      log_.notes.push_back({StageEvent::kPhraseHeaderAbandoned, header_star_});
+    out.Append(kPartTail.substr(kTailRestLength), {});
+    text = std::move(out);
+  }
+
+  // One recorder step; returns the phrase a recall inserts, or kIdle.
+  int Step(char32_t c, Trace trace) {
+    if (state_ == kIdle || state_ == kReadingHeader) {
+      if (c == U'*') {
+        state_ = kReadingHeader;
+        header_star_ = trace.source;
+      } else {
+        header_.push_back(c);
+      }
+      const double value = c == U':' ? LeadingNumber(header_) : 0;
+      if (value > 0 && value < kPhraseLimit) {
+        const int n = static_cast<int>(MakeWhole(value));
+        state_ = n >= 1 && n < kPhraseLimit ? n : kIdle;
+        header_.clear();
+      }
+      if (header_.size() > kHeaderLimit) {
+        state_ = kIdle;
+        header_.clear();
+        log_.notes.push_back({StageEvent::kPhraseHeaderAbandoned, header_star_});
+      }
+      return kIdle;
+    }
+    const int phrase = state_;
+    if (phrases_[phrase].size() < max_length_) phrases_[phrase].Push(c, trace);
+    if (c == U'同') {
+      state_ = kIdle;
+      return phrase;
+    }
+    has_notes_[phrase] = true;
+    if (c == U']' || c == U'*' || c == U'|') state_ = kIdle;
+    return kIdle;
+  }
+
+  const std::size_t max_length_;
+  StageLog& log_;
+  std::array<TracedText, kPhraseLimit> phrases_;
+  // Whether a phrase holds more than the "同" of recalls.
+  std::array<bool, kPhraseLimit> has_notes_{};
+  std::u32string header_;  // kept from one part to the next, as it is
+  std::uint32_t header_star_ = kNoSource;
+  int state_ = kIdle;
+  int start_slot_ = 0;
+  std::uint32_t marker_source_ = kNoSource;
+  std::vector<std::pair<int, std::uint32_t>> markers_;
+};
+
+// The start marker's note scan, as the compiler reads notes; `cut` is null
+// while the start time is measured.
+struct CutState {
+  const TracedText* text = nullptr;
+  double remaining = 0;
+  bool done = false;
+  TracedText out;
+};
+
+constexpr struct {
+  double ticks;
+  std::u32string_view text;
+} kFillRests[] = {{384, U"H1"}, {192, U"H2"}, {96, U"H4"},   {48, U"H8"},
+                  {32, U"H83"}, {24, U"H16"}, {16, U"H163"}, {12, U"H32"}};
+
+double ScanNotes(std::u32string_view text, std::size_t scan_end,
+                 CutState* cut) {
+  const auto terminator = [](char32_t c) {
+    return IsNoteLetter(c) || IsCommandInitial(c) || c == U'S';
+  };
+  double start_time = 0;
+  bool note_open = false;
+  std::size_t letter = 0;
+  bool length_pending = false;
+  bool tie_pending = false;
+  bool chord = false;
+  double note_length = 0;
+  double tie_base = 0;
+  double default_length = kInitialDefaultLength;
+  bool default_pending = false;
+  for (std::size_t pos = 0; pos < scan_end && pos < text.size(); ++pos) {
+    const char32_t c = text[pos];
+    if (note_open) {
+      if (length_pending && IsLengthDigit(c)) {
+        note_length = tie_base = ReadLength(text, &pos);
+        length_pending = false;
+      }
+      if (tie_pending) {
+        tie_pending = false;
+        note_length =
+            tie_base + (IsLengthDigit(c) ? ReadLength(text, &pos) : default_length);
+        tie_base = note_length;
+      }
+      if (c == U'+') {
+        tie_pending = true;
+        length_pending = false;
+      }
+      if (c == U'0') chord = true;
+      if (!terminator(c)) continue;
+      // The note is finished.
+      if (cut == nullptr) {
+        if (!chord) start_time = MakeWhole(start_time + note_length);
+      } else if (cut->done) {
+        cut->out.AppendRange(*cut->text, letter, pos);
+      } else if (cut->remaining > 0) {
+        const double counted = chord ? 0 : note_length;
+        if (cut->remaining > counted) {
+          cut->remaining = MakeWhole(cut->remaining - counted);
+        } else {
+          cut->done = true;
+          double rest = counted - cut->remaining;
+          for (const auto& fill : kFillRests) {
+            const bool repeats = fill.ticks == kFillRests[0].ticks;
+            while (rest >= fill.ticks) {
+              cut->out.Append(fill.text, cut->text->at[letter]);
+              rest -= fill.ticks;
+              if (!repeats) break;
+            }
+          }
+        }
+      } else {
+        // No time left: the note starts at the start time and stays.
+        cut->done = true;
+        cut->out.AppendRange(*cut->text, letter, pos);
+      }
+      note_open = false;
+      chord = false;
+    }
+    if (IsNoteLetter(c)) {
+      note_open = true;
+      letter = pos;
+      length_pending = true;
+      tie_pending = false;
+      note_length = tie_base = default_length;
+    } else if (cut == nullptr) {
+      if (c == U'S') return start_time;
+    } else {
+      const Trace trace = cut->text->at[pos];
+      cut->out.Push(!cut->done && c == U'間' ? U'|' : c, trace);
+    }
+    if (default_pending) {
+      default_pending = false;
+      if (IsLengthDigit(c)) {
+        const std::size_t first = pos + 1;
+        default_length = ReadLength(text, &pos);
+        if (cut != nullptr) cut->out.AppendRange(*cut->text, first, pos + 1);
+      } else {
+        default_length = kInitialDefaultLength;
+      }
+      if (c == U'さ') default_pending = true;
+    }
+    if (c == U'長') default_pending = true;
+    std::size_t skip = 0;
+    if (c == U'お' && text.substr(pos + 1).starts_with(U"くた+ぶ")) skip = 4;
+    if (c == U'こ' && text.substr(pos + 1).starts_with(U"+Aす")) skip = 3;
+    if (skip > 0) {
+      if (cut != nullptr) cut->out.AppendRange(*cut->text, pos + 1, pos + 1 + skip);
+      pos += skip;
+    }
+  }
+  return start_time;
+}
+
+}  // namespace
+
+bool IsWordCharacter(char32_t c) {
+  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+         (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ') ||
+         (c >= U'\u3041' && c <= U'\u309F') ||  // hiragana
+         (c >= U'\u30A0' && c <= U'\u30FF' && c != U'・' && c != U'ー') ||
+         (c >= U'\uFF66' && c <= U'\uFF9F') ||  // half-width katakana
+         c == U'々' || c == U'〆' ||
+         (c >= U'\u3400' && c <= U'\u4DBF') ||  // kanji
+         (c >= U'\u4E00' && c <= U'\u9FFF') ||
+         (c >= U'\uF900' && c <= U'\uFAFF') ||
+         (c >= U'\U00020000' && c <= U'\U0003FFFF');
+}
+
+TracedParts TraceReadScore(std::u32string_view score, StageLog& log) {
+  return Reader(score, log).Run();
+}
+
+void TraceRewriteNames(TracedParts& parts, std::size_t max_part_length,
+                       StageLog& log) {
+  for (int slot = 1; slot < kSlotCount; ++slot) {
+    TracedText& text = parts[slot];
+    if (text.empty()) continue;
+    TracedText out;
+    std::size_t projected = text.size();
+    for (std::size_t pos = 0; pos < text.size();) {
+      const NameRewrite* name = NameAt(text.text, pos);
+      if (name == nullptr) {
+        out.Push(text.text[pos], text.at[pos]);
+        ++pos;
+        continue;
+      }
+      if (name->replacement.size() > name->key.size()) {
+        const std::size_t growth = name->replacement.size() - name->key.size();
+        if (projected + growth > max_part_length) {
+          log.notes.push_back(
+              {StageEvent::kRewriteCut, text.at[pos].source, double(slot)});
+          out.AppendRange(text, pos, text.size());
+          break;
+        }
+        projected += growth;
+      } else {
+        projected -= name->key.size() - name->replacement.size();
+      }
+      out.Append(name->replacement, text.at[pos]);
+      pos += name->key.size();
+    }
+    text = std::move(out);
+  }
+}
+
+void TracePrepareRhythmParts(TracedParts& parts) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    TracedText& text = parts[slot];
+    if (text.empty()) continue;
+    if (slot == kRhythmSlot) {
+      ConvertDrums(text);
+    } else {
+      // Each rhythm word met converts the whole text again; the scan goes
+      // on one place after the word, in the new text. A conversion that
+      // changes nothing leaves every later one nothing to change.
+      std::size_t word = text.text.find(kRhythmWord);
+      while (word != std::u32string::npos) {
+        if (!ConvertDrums(text)) break;
+        word = text.text.find(kRhythmWord, word + 1);
+      }
+    }
+    text.Append(U"||||||||||", {});
+  }
+}
+
+int TraceScanPhrases(TracedParts& parts, std::size_t max_part_length,
+                     StageLog& log) {
+  return PhraseScanner(max_part_length, log).Run(parts);
+}
+
+void TraceStartFromMarker(TracedParts& parts, int marked_slot) {
+  if (marked_slot < 1 || marked_slot >= kSlotCount) return;
+  const double start_time = ScanNotes(parts[marked_slot].text,
+                                      parts[marked_slot].size(), nullptr);
+  for (int slot = 1; slot < kSlotCount; ++slot) {
+    TracedText& text = parts[slot];
+    if (text.empty()) continue;
+    const std::size_t length = text.size();
+    text.Append(U"|XXXXXX", {});
+    CutState cut;
+    cut.text = &text;
+    cut.remaining = start_time;
+    ScanNotes(text.text, length + 1, &cut);
+    const std::size_t kept = cut.out.size();
+    cut.out.Resize(kept > kTailLookahead ? kept - kTailLookahead : 0);
+    cut.out.Append(kPartTail, {});
+    text = std::move(cut.out);
+  }
+}
+
+TracedConversion TraceStages(std::u32string_view score, bool rewrite_names,
+                             std::size_t max_part_length) {
+  TracedConversion result;
+  result.parts = TraceReadScore(score, result.log);
+  for (int slot = 1; slot < kSlotCount; ++slot)
+    if (!result.parts[slot].empty()) ++result.track_count;
+  if (result.track_count == 0) return result;
+  if (rewrite_names) {
+    TraceRewriteNames(result.parts, max_part_length, result.log);
+    for (const StageNote& note : result.log.notes)
+      if (note.event == StageEvent::kRewriteCut)
+        result.notices.push_back(RewriteCutNotice(static_cast<int>(note.number)));
+  }
+  TracePrepareRhythmParts(result.parts);
+  const int marked = TraceScanPhrases(result.parts, max_part_length, result.log);
+  for (const StageNote& note : result.log.notes)
+    if (note.event == StageEvent::kPhraseCut)
+      result.notices.push_back(PhraseCutNotice(static_cast<int>(note.number)));
+  if (marked != 0) TraceStartFromMarker(result.parts, marked);
+  return result;
+}
+
+}  // namespace gakufu::check
