@@ -80,7 +80,8 @@ TEST(TracedStagesTest, MatchTheFastStagesOnExamplesAndCorpus) {
     const std::string bytes = ReadFile(path);
     ASSERT_FALSE(bytes.empty());
     const std::u32string score = DecodeScoreBytes(bytes.substr(1));
-    CompareStages(score, (bytes[0] & 1) != 0, kMaxPartLength,
+    // The fuzzer's limit, which the corpus's runaway phrases reach.
+    CompareStages(score, (bytes[0] & 1) != 0, std::size_t{1} << 16,
                   path.filename().string());
     // A low limit reaches the stages' cut-short paths.
     CompareStages(score, (bytes[0] & 1) != 0, 300, path.filename().string());

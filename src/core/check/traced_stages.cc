@@ -245,7 +245,7 @@ class PhraseScanner {
     // one has no effect.
     bool marker_found = false;
     for (const auto& [slot, source] : markers_) {
-      if (slot == start_slot_ && !marker_found) {
+      if (start_slot_ != 0 && slot == start_slot_ && !marker_found) {
         marker_found = true;
         marker_source_ = source;
       }
