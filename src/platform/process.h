@@ -17,6 +17,11 @@ std::string ArgumentText(int argc, char** argv);
 // instead of ending the program before it can say so.
 void PrepareProcess();
 
+// Where the program has no console of its own (a Windows program without
+// a window), writes to stdout and stderr go to the console it was started
+// from, in UTF-8; elsewhere nothing changes.
+void AttachParentConsole();
+
 // The current directory followed by the path separator ("" if unknown).
 std::string CurrentDirPrefix();
 

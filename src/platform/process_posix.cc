@@ -41,6 +41,9 @@ void PrepareProcess() {
 #endif
 }
 
+// A POSIX program always writes to the streams it was started with.
+void AttachParentConsole() {}
+
 std::string CurrentDirPrefix() {
   std::vector<char> buffer(PATH_MAX);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {

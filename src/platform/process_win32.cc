@@ -3,6 +3,7 @@
 // characters reach the driver exactly as the user or the shell typed them.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,23 @@ std::string ArgumentText(int, char**) {
 // Windows raises no signal for a full disk or a closed pipe: the write
 // itself fails.
 void PrepareProcess() {}
+
+void AttachParentConsole() {
+  // Output redirected to a file or a pipe already has its handle; only a
+  // console needs attaching.
+  const auto unset = [](DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+           GetFileType(handle) == FILE_TYPE_UNKNOWN;
+  };
+  const bool out_unset = unset(STD_OUTPUT_HANDLE);
+  const bool err_unset = unset(STD_ERROR_HANDLE);
+  if ((out_unset || err_unset) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (out_unset) std::freopen("CONOUT$", "w", stdout);
+    if (err_unset) std::freopen("CONOUT$", "w", stderr);
+  }
+  SetConsoleOutputCP(CP_UTF8);
+}
 
 std::string CurrentDirPrefix() {
   // GetCurrentDirectoryW returns the size needed, terminator included, when

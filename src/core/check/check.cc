@@ -490,7 +490,7 @@ CheckResult CheckScore(std::u32string_view text, const CheckOptions& options) {
   ReportRuns(
       unread, text, "unread_text",
       [](std::u32string_view run) {
-        return Quoted(run) + " は音符でも命令でもないので読まれません。";
+        return Quoted(run) + "は音符でも命令でもないので読まれません。";
       },
       raw);
   std::vector<std::uint32_t> undecodable;
