@@ -1,6 +1,7 @@
 // gakufu: converts a score written as Japanese text into a MIDI file beside
 // it and plays it.
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "app/check_command.h"
@@ -52,9 +53,13 @@ int main(int argc, char** argv) {
   if (gakufu::IsCheckCommand(context.argument_text)) {
     gakufu::AttachParentConsole();
     auto files = gakufu::NewFileService();
-    return gakufu::RunCheckCommand(context.argument_text,
-                                   context.current_dir_prefix, *files,
-                                   std::cout, std::cerr);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = gakufu::RunCheckCommand(
+        context.argument_text, context.current_dir_prefix, *files, out, err);
+    gakufu::WriteStandardText(out.str(), false);
+    gakufu::WriteStandardText(err.str(), true);
+    return status;
   }
   context.guide_install_path = InstalledGuidePath();
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ void PrepareProcess() {
 
 // A POSIX program always writes to the streams it was started with.
 void AttachParentConsole() {}
+
+void WriteStandardText(std::string_view text, bool to_stderr) {
+  std::FILE* stream = to_stderr ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
 
 std::string CurrentDirPrefix() {
   std::vector<char> buffer(PATH_MAX);
