@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <tuple>
 #include <unordered_set>
@@ -51,86 +50,84 @@ class NoteList : public NoteObserver {
   std::array<std::vector<Entry>, kSlotCount> notes_;
 };
 
-// The events of one track chunk that the check reports.
+// What a track chunk holds besides its notes.
 struct TrackEvents {
-  struct On {
-    double tick;
-    int channel;
-    int key;
-    int velocity;
-    double length = -1;  // until a note-off is found
-  };
-  std::vector<On> ons;  // sounding note-ons only
   std::vector<int> programs;
   std::vector<std::pair<double, double>> tempi;  // tick, microseconds
   double end_tick = 0;
+  int channel = 0;  // of its last sounding note, 0 without one
 };
 
-// Walks the chunks the writer made. Each note-off ends the earliest
-// sounding note of its channel and key.
-std::vector<TrackEvents> ReadTracks(std::string_view file) {
-  std::vector<TrackEvents> tracks;
-  const auto byte = [&](std::size_t i) -> std::uint32_t {
-    return i < file.size() ? static_cast<std::uint8_t>(file[i]) : 0;
-  };
-  constexpr std::size_t kHeaderSize = 14;
+// Walks the track chunk at `chunk` (as the writer made it) and hands every
+// sounding note-on to `on_note(tick, channel, key, velocity)`, which
+// returns the note's index in `notes`; each note-off ends the earliest
+// sounding note of its channel and key there. Returns the chunk's end.
+template <typename OnNote>
+std::size_t ReadTrack(std::string_view file, std::size_t chunk,
+                      TrackEvents& track, std::vector<CheckNote>& notes,
+                      OnNote on_note) {
   constexpr std::size_t kChunkHeaderSize = 8;
-  std::size_t pos = kHeaderSize;
-  while (pos + kChunkHeaderSize <= file.size()) {
-    const std::size_t length = byte(pos + 4) << 24 | byte(pos + 5) << 16 |
-                               byte(pos + 6) << 8 | byte(pos + 7);
-    std::size_t i = pos + kChunkHeaderSize;
-    const std::size_t end = std::min(file.size(), i + length);
-    TrackEvents track;
-    std::map<std::pair<int, int>, std::vector<std::size_t>> sounding;
-    double tick = 0;
-    while (i < end) {
-      std::uint32_t delta = 0;
-      for (int n = 0; n < 4 && i < end; ++n) {
-        const std::uint32_t b = byte(i++);
-        delta = delta << 7 | (b & 0x7F);
-        if ((b & 0x80) == 0) break;
-      }
-      tick += delta;
-      const std::uint32_t status = byte(i++);
-      if (status == kMetaEvent) {
-        const std::uint32_t type = byte(i);
-        const std::uint32_t size = byte(i + 1);
-        if (type == kSetTempo && size == kSetTempoLength)
-          track.tempi.emplace_back(
-              tick, double(byte(i + 2) << 16 | byte(i + 3) << 8 | byte(i + 4)));
-        i += 2 + size;
-        if (type == kEndOfTrack) break;
-        continue;
-      }
-      const std::uint32_t kind = status & 0xF0;
-      const int channel = static_cast<int>(status & 0x0F) + 1;
-      if (kind == kProgramChange) {
-        track.programs.push_back(static_cast<int>(byte(i)));
-        i += 1;
-        continue;
-      }
-      const int key = static_cast<int>(byte(i));
-      const int velocity = static_cast<int>(byte(i + 1));
-      i += 2;
-      if (kind == kNoteOn && velocity > 0) {
-        sounding[{channel, key}].push_back(track.ons.size());
-        track.ons.push_back({tick, channel, key, velocity});
-      } else if (kind == kNoteOff) {
-        auto& open = sounding[{channel, key}];
-        if (!open.empty()) {
-          track.ons[open.front()].length = tick - track.ons[open.front()].tick;
-          open.erase(open.begin());
-        }
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+  const std::size_t length = std::size_t{bytes[chunk + 4]} << 24 |
+                             std::size_t{bytes[chunk + 5]} << 16 |
+                             std::size_t{bytes[chunk + 6]} << 8 |
+                             bytes[chunk + 7];
+  const std::uint8_t* p = bytes + chunk + kChunkHeaderSize;
+  const std::uint8_t* const end =
+      bytes + std::min(file.size(), chunk + kChunkHeaderSize + length);
+  const auto next = [&]() -> std::uint32_t { return p < end ? *p++ : 0; };
+  // The sounding notes of each channel and key, oldest first from `head`.
+  struct Sounding {
+    std::vector<std::size_t> notes;
+    std::size_t head = 0;
+  };
+  std::vector<Sounding> sounding(16 * 128);
+  const std::size_t first_note = notes.size();
+  double tick = 0;
+  while (p < end) {
+    std::uint32_t delta = 0;
+    for (int n = 0; n < 4; ++n) {
+      const std::uint32_t b = next();
+      delta = delta << 7 | (b & 0x7F);
+      if ((b & 0x80) == 0) break;
+    }
+    tick += delta;
+    const std::uint32_t status = next();
+    if (status == kMetaEvent) {
+      const std::uint32_t type = next();
+      const std::uint32_t size = next();
+      if (type == kSetTempo && size == kSetTempoLength && end - p >= 3)
+        track.tempi.emplace_back(tick, double(p[0] << 16 | p[1] << 8 | p[2]));
+      p += std::min<std::size_t>(size, static_cast<std::size_t>(end - p));
+      if (type == kEndOfTrack) break;
+      continue;
+    }
+    const std::uint32_t kind = status & 0xF0;
+    const int channel = static_cast<int>(status & 0x0F) + 1;
+    if (kind == kProgramChange) {
+      track.programs.push_back(static_cast<int>(next()));
+      continue;
+    }
+    const int key = static_cast<int>(next());
+    const int velocity = static_cast<int>(next());
+    Sounding& open = sounding[(channel - 1) * 128 + (key & 0x7F)];
+    if (kind == kNoteOn && velocity > 0) {
+      open.notes.push_back(on_note(tick, channel, key, velocity));
+      track.channel = channel;
+    } else if (kind == kNoteOff && open.head < open.notes.size()) {
+      CheckNote& ended = notes[open.notes[open.head++]];
+      ended.length_ticks = tick - ended.start_tick;
+      if (open.head == open.notes.size()) {
+        open.notes.clear();
+        open.head = 0;
       }
     }
-    track.end_tick = tick;
-    for (TrackEvents::On& on : track.ons)
-      if (on.length < 0) on.length = tick - on.tick;
-    tracks.push_back(std::move(track));
-    pos += kChunkHeaderSize + length;
   }
-  return tracks;
+  track.end_tick = tick;
+  // Notes that no note-off ends sound to the end of the track.
+  for (std::size_t i = first_note; i < notes.size(); ++i)
+    if (notes[i].length_ticks < 0) notes[i].length_ticks = tick - notes[i].start_tick;
+  return static_cast<std::size_t>(end - bytes);
 }
 
 // Seconds from the start to `tick` at the tempi of every track together.
@@ -161,14 +158,21 @@ class Positions {
   }
   std::optional<SourcePosition> Of(std::uint32_t source) const {
     if (source == kNoSource || starts_.empty()) return std::nullopt;
-    const auto line = std::upper_bound(starts_.begin(), starts_.end(), source);
-    const std::size_t start = *(line - 1);
-    return SourcePosition{static_cast<int>(line - starts_.begin()),
-                          static_cast<int>(source - start + 1)};
+    // Notes come mostly in the order of the score: the line of the one
+    // before is tried first.
+    if (!(source >= starts_[last_] &&
+          (last_ + 1 == starts_.size() || source < starts_[last_ + 1]))) {
+      last_ = static_cast<std::size_t>(
+          std::upper_bound(starts_.begin(), starts_.end(), source) -
+          starts_.begin() - 1);
+    }
+    return SourcePosition{static_cast<int>(last_ + 1),
+                          static_cast<int>(source - starts_[last_] + 1)};
   }
 
  private:
   std::vector<std::size_t> starts_;
+  mutable std::size_t last_ = 0;
 };
 
 std::string Utf8(std::u32string_view text) {
@@ -279,7 +283,8 @@ class ReadingCheck {
         ++pos;
         continue;
       }
-      const std::size_t used = Command(pos);
+      // Every command word begins with a character beyond ASCII.
+      const std::size_t used = c < 0x80 ? 0 : Command(pos);
       if (used > 0) {
         pos += used;
         continue;
@@ -300,9 +305,11 @@ class ReadingCheck {
 
   // The characters of the command word at `pos`, or 0.
   std::size_t Command(std::size_t pos) {
+    // The bank word's "ば" is the one initial that does not end a note.
+    if (!IsCommandInitial(text_[pos]) && text_[pos] != U'ば') return 0;
     if (WordAt(pos, U"おく")) return Octave(pos);
     for (const RangedCommand& command : kRangedCommands) {
-      if (!WordAt(pos, command.word)) continue;
+      if (command.word[0] != text_[pos] || !WordAt(pos, command.word)) continue;
       const double n = NumberAt(pos + command.word.size(), command.width);
       if (!command.accepts(n))
         Report(pos, "command_no_effect",
@@ -312,7 +319,7 @@ class ReadingCheck {
       return command.word.size();
     }
     for (std::u32string_view word : kPlainWords)
-      if (WordAt(pos, word)) return word.size();
+      if (word[0] == text_[pos] && WordAt(pos, word)) return word.size();
     return 0;
   }
 
@@ -361,7 +368,9 @@ void ReportRuns(std::vector<std::uint32_t> sources, std::u32string_view score,
                 const char* kind,
                 std::string (*message)(std::u32string_view run),
                 std::vector<RawFinding>& findings) {
-  std::sort(sources.begin(), sources.end());
+  // Mostly found in order already.
+  if (!std::is_sorted(sources.begin(), sources.end()))
+    std::sort(sources.begin(), sources.end());
   sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
   for (std::size_t i = 0; i < sources.size();) {
     std::size_t j = i + 1;
@@ -429,64 +438,83 @@ CheckResult CheckScore(std::u32string_view text, const CheckOptions& options) {
     parts[slot] = std::move(traced.parts[slot].text);
   SmfWriter writer(&result.midi);
   writer.WriteHeaderChunk(result.track_count);
+  // Room for the file at once, as the conversion makes it.
+  std::size_t characters = 0;
+  for (const std::u32string& part : parts) characters += part.size();
+  result.midi.reserve(result.midi.size() + 4 * characters);
   NoteList compiled;
   if (result.track_count > 0) CompileParts(parts, writer, &compiled);
 
+  // About one sounding note to every eight bytes of the file.
+  result.notes.reserve(result.midi.size() / 8);
   std::vector<RawFinding> raw;
   for (const StageNote& note : traced.log.notes) raw.push_back(FromStage(note));
 
   const Positions positions(text);
-  const std::vector<TrackEvents> tracks = ReadTracks(result.midi);
   const std::unordered_set<std::uint32_t> recalls(traced.log.recalls.begin(),
                                                   traced.log.recalls.end());
   std::vector<std::uint32_t> unread;
-  std::size_t track_index = 0;
+  std::vector<TrackEvents> tracks;
+  constexpr std::size_t kHeaderSize = 14;
+  std::size_t chunk = kHeaderSize;
+  for (int slot = 1; slot < kSlotCount; ++slot) {
+    const std::u32string& part = parts[slot];
+    if (part.empty()) continue;
+    const std::vector<Trace>& at = traced.parts[slot].at;
+    const std::vector<NoteList::Entry>& compiled_notes = compiled.Of(slot);
+    for (const NoteList::Entry& entry : compiled_notes) {
+      if (entry.pitch >= 0 && entry.pitch <= 127) continue;
+      const Trace trace = at[entry.letter];
+      if (part[entry.letter] != U'H' && trace.source != kNoSource)
+        raw.push_back({trace.source, "note_out_of_range",
+                       "この音は MIDI の音域 0〜127 の外（" +
+                           NumberText(entry.pitch) + "）なので鳴りません。"});
+    }
+    // The file's sounding note-ons are the compiler's notes within the key
+    // range, in the same order.
+    auto entry = compiled_notes.begin();
+    const int track_number = static_cast<int>(tracks.size()) + 1;
+    TrackEvents& track = tracks.emplace_back();
+    const std::size_t first_note = result.notes.size();
+    chunk = ReadTrack(
+        result.midi, chunk, track, result.notes,
+        [&](double tick, int, int key, int velocity) {
+          while (entry != compiled_notes.end() &&
+                 !(entry->pitch >= 0 && entry->pitch <= 127))
+            ++entry;
+          Trace trace;
+          if (entry != compiled_notes.end()) trace = at[(entry++)->letter];
+          result.notes.push_back({.track = track_number,
+                                  .part = slot,
+                                  .start_tick = tick,
+                                  .length_ticks = -1,
+                                  .key = key,
+                                  .velocity = velocity,
+                                  .at = positions.Of(trace.source),
+                                  .recalled_at = positions.Of(trace.recall)});
+          return result.notes.size() - 1;
+        });
+    CheckTrack& summary = result.tracks.emplace_back();
+    summary.part = slot;
+    summary.channel = track.channel == 0 ? slot : track.channel;
+    summary.programs = track.programs;
+    summary.length_ticks = track.end_tick;
+    for (std::size_t i = first_note; i < result.notes.size(); ++i) {
+      const int key = result.notes[i].key;
+      ++summary.notes;
+      summary.lowest_key = std::min(summary.lowest_key.value_or(127), key);
+      summary.highest_key = std::max(summary.highest_key.value_or(0), key);
+    }
+    ReadingCheck(part, at, recalls, unread, raw).Run();
+  }
+  // Tempo events act on every track, from wherever they stand.
   std::vector<std::pair<double, double>> tempi;
   for (const TrackEvents& track : tracks)
     tempi.insert(tempi.end(), track.tempi.begin(), track.tempi.end());
   std::stable_sort(tempi.begin(), tempi.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-
-  for (int slot = 1; slot < kSlotCount && track_index < tracks.size(); ++slot) {
-    const std::u32string& part = parts[slot];
-    if (part.empty()) continue;
-    const std::vector<Trace>& at = traced.parts[slot].at;
-    const TrackEvents& events = tracks[track_index++];
-    const int track_number = static_cast<int>(track_index);
-    CheckTrack summary;
-    summary.part = slot;
-    summary.channel = slot;
-    summary.programs = events.programs;
-    summary.length_ticks = events.end_tick;
-    summary.seconds = SecondsAt(tempi, events.end_tick);
-    std::size_t on = 0;
-    for (const NoteList::Entry& entry : compiled.Of(slot)) {
-      const Trace trace = at[entry.letter];
-      if (!(entry.pitch >= 0 && entry.pitch <= 127)) {
-        if (part[entry.letter] != U'H' && trace.source != kNoSource)
-          raw.push_back({trace.source, "note_out_of_range",
-                         "この音は MIDI の音域 0〜127 の外（" +
-                             NumberText(entry.pitch) + "）なので鳴りません。"});
-        continue;
-      }
-      if (on >= events.ons.size()) break;
-      const TrackEvents::On& event = events.ons[on++];
-      result.notes.push_back({.track = track_number,
-                              .part = slot,
-                              .start_tick = event.tick,
-                              .length_ticks = event.length,
-                              .key = event.key,
-                              .velocity = event.velocity,
-                              .at = positions.Of(trace.source),
-                              .recalled_at = positions.Of(trace.recall)});
-      summary.channel = event.channel;
-      ++summary.notes;
-      summary.lowest_key = std::min(summary.lowest_key.value_or(127), event.key);
-      summary.highest_key = std::max(summary.highest_key.value_or(0), event.key);
-    }
-    result.tracks.push_back(std::move(summary));
-    ReadingCheck(part, at, recalls, unread, raw).Run();
-  }
+  for (std::size_t i = 0; i < tracks.size(); ++i)
+    result.tracks[i].seconds = SecondsAt(tempi, tracks[i].end_tick);
   ReportRuns(
       unread, text, "unread_text",
       [](std::u32string_view run) {

@@ -4,7 +4,6 @@
 #include "check/traced_stages.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 #include "convert/conversion.h"
@@ -21,10 +20,6 @@ constexpr std::u32string_view kSkipStart = U"ここかA読まない";
 constexpr std::u32string_view kSkipEnd = U"ここまで";
 constexpr std::u32string_view kPartWord = U"ぱ+と";
 constexpr std::size_t kPartNumberWidth = 4;
-
-bool StartsWith(const TracedText& line, std::u32string_view word) {
-  return std::u32string_view(line.text).starts_with(word);
-}
 
 // How many characters of `window` the lenient number reading takes: blanks,
 // a sign, digits with one decimal point and an exponent, or &H and &O
@@ -93,15 +88,26 @@ class Reader {
   }
 
  private:
+  // The line is folded straight onto the end of the current part and taken
+  // back off when it turns out to be a marker or a part switch.
   void ReadLine(std::u32string_view line, std::uint32_t first) {
-    TracedText folded;
+    TracedText& part = parts_[current_part_];
+    const std::size_t start = part.size();
+    // No character folds into more than two: room for that much is made
+    // first and trimmed to what was written.
+    part.text.resize(start + 2 * line.size());
+    part.at.resize(start + 2 * line.size());
+    char32_t* text = part.text.data() + start;
+    Trace* at = part.at.data() + start;
+    std::size_t n = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto source = static_cast<std::uint32_t>(first + i);
       const char32_t c = FoldCharacter(line[i]);
       if (in_comment_) {
         if (c == U')') {
           in_comment_ = false;
-          folded.Push(c, {source});
+          text[n] = c;
+          at[n++] = {source};
         }
         continue;
       }
@@ -111,23 +117,35 @@ class Reader {
         comment_opened_ = source;
         continue;
       }
-      if (c == U'D' || c == U'E') folded.Push(U'~', {source});
-      folded.Push(c, {source});
+      if (c == U'D' || c == U'E') {
+        text[n] = U'~';
+        at[n++] = {source};
+      }
+      text[n] = c;
+      at[n++] = {source};
     }
-    if (StartsWith(folded, kSkipStart) && !in_skip_region_) {
+    part.Resize(start + n);
+    const std::u32string_view folded =
+        std::u32string_view(part.text).substr(start);
+    if (folded.starts_with(kSkipStart) && !in_skip_region_) {
       in_skip_region_ = true;
-      skip_opened_ = folded.at[0].source;
+      skip_opened_ = part.at[start].source;
     }
-    if (StartsWith(folded, kSkipEnd)) {
+    if (folded.starts_with(kSkipEnd)) {
       in_skip_region_ = false;
+      part.Resize(start);
       return;
     }
-    if (in_skip_region_) return;
-    if (StartsWith(folded, kPartWord)) {
-      SwitchPart(folded);
+    if (in_skip_region_) {
+      part.Resize(start);
       return;
     }
-    parts_[current_part_].AppendRange(folded, 0, folded.size());
+    if (folded.starts_with(kPartWord)) {
+      line_.Resize(0);
+      line_.AppendRange(part, start, part.size());
+      part.Resize(start);
+      SwitchPart(line_);
+    }
   }
 
   void SwitchPart(const TracedText& line) {
@@ -153,6 +171,7 @@ class Reader {
   std::u32string_view score_;
   StageLog& log_;
   TracedParts parts_;
+  TracedText line_;  // a part switch's line
   int current_part_ = 1;
   bool in_skip_region_ = false;
   bool in_comment_ = false;
@@ -160,32 +179,57 @@ class Reader {
   std::uint32_t skip_opened_ = kNoSource;
 };
 
-// Table rows by the first character of their key, longest keys first.
-template <typename Row, typename KeyOf>
-std::unordered_map<char32_t, std::vector<const Row*>> RowsByFirst(
-    std::span<const Row> rows, KeyOf key_of) {
-  std::unordered_map<char32_t, std::vector<const Row*>> by_first;
-  for (const Row& row : rows) by_first[key_of(row)[0]].push_back(&row);
-  for (auto& [first, list] : by_first) {
-    std::stable_sort(list.begin(), list.end(), [&](const Row* a, const Row* b) {
-      return key_of(*a).size() > key_of(*b).size();
-    });
+// The names that begin with each character below U+10000 (every name
+// does), longest first: most characters begin none, and are turned away by
+// one look-up.
+class NamesByFirst {
+ public:
+  NamesByFirst() : group_of_(0x10000, 0) {
+    groups_.emplace_back();  // group 0: no name
+    for (const NameRewrite& row : NameRewriteTable()) {
+      std::uint16_t& group = group_of_[row.key[0]];
+      if (group == 0) {
+        group = static_cast<std::uint16_t>(groups_.size());
+        groups_.emplace_back();
+      }
+      groups_[group].push_back(&row);
+    }
+    for (auto& rows : groups_) {
+      std::stable_sort(rows.begin(), rows.end(),
+                       [](const NameRewrite* a, const NameRewrite* b) {
+                         return a->key.size() > b->key.size();
+                       });
+    }
   }
-  return by_first;
-}
 
-const NameRewrite* NameAt(std::u32string_view text, std::size_t pos) {
-  static const auto by_first = RowsByFirst(
-      NameRewriteTable(), [](const NameRewrite& row) { return row.key; });
-  const auto found = by_first.find(text[pos]);
-  if (found == by_first.end()) return nullptr;
-  for (const NameRewrite* row : found->second)
-    if (text.substr(pos).starts_with(row->key)) return row;
-  return nullptr;
+  // The longest name spelled at `pos`.
+  const NameRewrite* At(std::u32string_view text, std::size_t pos) const {
+    const char32_t c = text[pos];
+    if (c >= 0x10000 || group_of_[c] == 0) return nullptr;
+    for (const NameRewrite* row : groups_[group_of_[c]])
+      if (text.substr(pos).starts_with(row->key)) return row;
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::uint16_t> group_of_;
+  std::vector<std::vector<const NameRewrite*>> groups_;
+};
+
+const NamesByFirst& Names() {
+  static const NamesByFirst names;
+  return names;
 }
 
 // The first drum whose name is spelled at `pos`, in table order.
 const DrumName* DrumAt(std::u32string_view text, std::size_t pos) {
+  // Most characters begin no drum name.
+  static const std::vector<bool> may_begin = [] {
+    std::vector<bool> bits(0x10000);
+    for (const DrumName& drum : DrumNameTable()) bits[drum.name[0]] = true;
+    return bits;
+  }();
+  if (text[pos] >= 0x10000 || !may_begin[text[pos]]) return nullptr;
   const auto at = [&](std::size_t k) -> char32_t {
     return k < text.size() ? text[k] : U'\0';
   };
@@ -267,11 +311,23 @@ class PhraseScanner {
 
   void ScanPart(TracedText& text, int slot) {
     state_ = kIdle;
+    // Without a "*" nothing is recorded or recalled: only markers count.
+    if (text.text.find(U'*') == std::u32string::npos) {
+      for (std::size_t pos = text.text.find(U'S'); pos != std::u32string::npos;
+           pos = text.text.find(U'S', pos + 1)) {
+        markers_.emplace_back(slot, text.at[pos].source);
+        if (slot != 0) start_slot_ = slot;
+      }
+      text.Append(kPartTail, {});
+      return;
+    }
     TracedText own = std::move(text);
     own.Append(kPartTail.substr(0, kTailRestLength), {});
     std::size_t length = own.size() + kPartTail.size() - kTailRestLength;
     bool cut_short = false;
     TracedText out;
+    out.text.reserve(length);
+    out.at.reserve(length);
     std::vector<Pending> pending = {{-1, 0, own.size(), kNoSource}};
     while (!pending.empty()) {
       Pending& top = pending.back();
@@ -479,6 +535,7 @@ double ScanNotes(std::u32string_view text, std::size_t scan_end,
 }  // namespace
 
 bool IsWordCharacter(char32_t c) {
+  if (c < 0x80) return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
   return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
          (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ') ||
          (c >= U'\u3041' && c <= U'\u309F') ||  // hiragana
@@ -500,12 +557,16 @@ void TraceRewriteNames(TracedParts& parts, std::size_t max_part_length,
   for (int slot = 1; slot < kSlotCount; ++slot) {
     TracedText& text = parts[slot];
     if (text.empty()) continue;
+    // Text between names is copied in runs; a part without names is left
+    // as it is.
     TracedText out;
+    bool replaced = false;
+    std::size_t copied = 0;
     std::size_t projected = text.size();
+    const NamesByFirst& names = Names();
     for (std::size_t pos = 0; pos < text.size();) {
-      const NameRewrite* name = NameAt(text.text, pos);
+      const NameRewrite* name = names.At(text.text, pos);
       if (name == nullptr) {
-        out.Push(text.text[pos], text.at[pos]);
         ++pos;
         continue;
       }
@@ -514,16 +575,20 @@ void TraceRewriteNames(TracedParts& parts, std::size_t max_part_length,
         if (projected + growth > max_part_length) {
           log.notes.push_back(
               {StageEvent::kRewriteCut, text.at[pos].source, double(slot)});
-          out.AppendRange(text, pos, text.size());
           break;
         }
         projected += growth;
       } else {
         projected -= name->key.size() - name->replacement.size();
       }
+      replaced = true;
+      out.AppendRange(text, copied, pos);
       out.Append(name->replacement, text.at[pos]);
       pos += name->key.size();
+      copied = pos;
     }
+    if (!replaced) continue;
+    out.AppendRange(text, copied, text.size());
     text = std::move(out);
   }
 }
