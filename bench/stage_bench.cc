@@ -113,7 +113,7 @@ const Inputs& InputsFor(ScoreKind kind) {
   in.start_slot = ScanPhrases(in.phrased).start_slot;
   in.compiled = in.phrased;
   if (in.start_slot != 0) StartFromMarker(in.compiled, in.start_slot);
-  in.midi_bytes = ConvertParts(in.read, true).midi.size();
+  in.midi_bytes = ConvertParts(in.read).midi.size();
   return in;
 }
 
@@ -202,7 +202,7 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
   });
   add("ConvertParts", [](benchmark::State& s, const Inputs& in) {
     RunStage(s, in, in.read, [](PartTable& parts) {
-      benchmark::DoNotOptimize(ConvertParts(std::move(parts), true));
+      benchmark::DoNotOptimize(ConvertParts(std::move(parts)));
     });
   });
   // The conversion from the decoded text, without and with positions.
@@ -210,7 +210,7 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
     RunStage(s, in, in.decoded, [](std::u32string& text) {
       PartTable parts;
       ReadScore(text, parts);
-      benchmark::DoNotOptimize(ConvertParts(std::move(parts), true));
+      benchmark::DoNotOptimize(ConvertParts(std::move(parts)));
     });
   });
   add("CheckScore", [](benchmark::State& s, const Inputs& in) {
@@ -222,7 +222,7 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
     RunStage(s, in, in.utf8, [](std::string& bytes) {
       PartTable parts;
       ReadScore(DecodeScoreBytes(bytes), parts);
-      benchmark::DoNotOptimize(ConvertParts(std::move(parts), true));
+      benchmark::DoNotOptimize(ConvertParts(std::move(parts)));
     });
   });
 }

@@ -1,5 +1,7 @@
 // Any bytes as a score, through decoding, reading, every stage and
-// compilation; the output must always be a sound MIDI file.
+// compilation, with the conversion's options picked by the first byte; the
+// output must always be a sound MIDI file within its bound.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,39 +11,52 @@
 
 #include "check/check.h"
 #include "convert/conversion.h"
+#include "midi/smf_writer.h"
 #include "platform/text_decoding.h"
 #include "score/score_reader.h"
 #include "support/smf_check.h"
 
 namespace {
 
-// Far below the real limit, so that inputs that grow a part without end
-// reach it in a few milliseconds and the fuzzer keeps its pace; the stages
-// take the same paths at either limit.
-constexpr std::size_t kFuzzPartLength = std::size_t{1} << 16;
+// Budgets and bounds far below the program's own, so that inputs that grow
+// a score without end reach them in a few milliseconds and the fuzzer keeps
+// its pace; the stages take the same paths at any size. The first of each
+// is what a seed's first byte 00 or 01 picks.
+constexpr std::size_t kFuzzBudgets[] = {std::size_t{1} << 16, 1000, 0,
+                                        std::size_t{1} << 20};
+constexpr std::size_t kFuzzOutputBounds[] = {std::size_t{1} << 20, 4000, 0,
+                                             std::size_t{1} << 16};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte picks whether names are rewritten, so both paths are
-  // explored; the rest is the score file.
-  const bool rewrite = (data[0] & 1) != 0;
+  // Bit 0 of the first byte picks whether names are rewritten, bits 1 and 2
+  // the expansion budget, bits 3 and 4 the output bound; the rest is the
+  // score file.
+  const gakufu::ConversionOptions options = {
+      .rewrite_names = (data[0] & 1) != 0,
+      .expansion_budget = kFuzzBudgets[(data[0] >> 1) & 3],
+      .max_output_bytes = kFuzzOutputBounds[(data[0] >> 3) & 3],
+  };
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::u32string text = gakufu::DecodeScoreBytes(bytes);
   gakufu::PartTable parts;
   const int track_count = gakufu::ReadScore(text, parts);
   const gakufu::ConversionResult result =
-      gakufu::ConvertParts(std::move(parts), rewrite, kFuzzPartLength);
+      gakufu::ConvertParts(std::move(parts), options);
   const std::string problem = gakufu::CheckSmf(result.midi);
-  if (!problem.empty() || result.track_count != track_count) {
-    std::fprintf(stderr, "broken output: %s\n", problem.c_str());
+  // The header and an empty chunk for every track fit whatever the bound.
+  const std::size_t smallest =
+      gakufu::kHeaderBytes +
+      gakufu::kEmptyTrackBytes * static_cast<std::size_t>(track_count);
+  if (!problem.empty() || result.track_count != track_count ||
+      result.midi.size() > std::max(options.max_output_bytes, smallest)) {
+    std::fprintf(stderr, "broken output: %s (%zu bytes)\n", problem.c_str(),
+                 result.midi.size());
     std::abort();
   }
   // The check traces the same stages and must write the very same file.
-  gakufu::CheckOptions options;
-  options.rewrite_names = rewrite;
-  options.max_part_length = kFuzzPartLength;
   const gakufu::CheckResult check = gakufu::CheckScore(text, options);
   if (check.midi != result.midi || check.notices != result.notices) {
     std::fprintf(stderr, "the check's file differs from the conversion's\n");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "check/check.h"
 #include "platform/text_decoding.h"
@@ -70,7 +71,7 @@ int RunCheckCommand(std::string_view argument_text,
   std::string path(rest);
   if (!path.empty() && path.front() == '"') path.erase(0, 1);
   if (!path.empty() && path.back() == '"') path.pop_back();
-  CheckOptions options;
+  ConversionOptions options;
   // The switches of the ordinary run: only the rewriting matters here.
   if (!path.empty() && (path.front() == '#' || path.front() == '-'))
     options.rewrite_names = false;
@@ -95,10 +96,11 @@ int RunCheckCommand(std::string_view argument_text,
   // The decoder leaves U+FFFD for every byte it cannot read. A score that
   // holds the character itself most likely got it from an earlier failed
   // conversion, so it is reported all the same.
+  std::vector<std::size_t> undecodable;
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == kReplacementCharacter) options.undecodable.push_back(i);
+    if (text[i] == kReplacementCharacter) undecodable.push_back(i);
 
-  const CheckResult result = CheckScore(text, options);
+  const CheckResult result = CheckScore(text, options, undecodable);
   if (json) {
     out << CheckResultJson(result, path);
   } else {

@@ -1,41 +1,55 @@
 // The run sequence of one conversion.
 #include "app/driver.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 
-#include "convert/conversion.h"
+#include "app/failure_text.h"
 #include "app/locate_score.h"
 #include "app/utf8_text.h"
+#include "convert/conversion.h"
 #include "score/score_reader.h"
 
 namespace gakufu {
 namespace {
 
 constexpr const char* kOutputSuffix = "演奏.mid";
+// "楽譜.txt", the end of a score's name, which the output's name replaces.
+constexpr std::size_t kScoreSuffixCharacters = 6;
 constexpr const char* kFailureTitle = "ミス";
 constexpr const char* kNotFoundText =
     "直接指定されたファイルが見つかりませんでした。";
+constexpr const char* kOldFileKept = "前のファイルはそのまま残っています。";
+constexpr const char* kNoMemory = "メモリが足りません。";
+
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "\\/";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
 
 int ShowFailure(Services& services, const std::string& text) {
   services.boxes->Show(text, kFailureTitle, Buttons::kOk, 1);
   return 1;
 }
 
-}  // namespace
-
-std::string OutputPathFor(const std::string& score_path) {
-  const std::size_t start = StartOfLastCharacters(score_path, 6);
-  if (start != std::string::npos)
-    return score_path.substr(0, start) + kOutputSuffix;
-  // Only a bare name in the current directory can be this short (a.txt).
-  // Its output lands beside it, named after it without its extension:
-  // a.txt gives a演奏.mid.
-  const std::size_t dot = score_path.rfind('.');
-  return score_path.substr(0, dot) + kOutputSuffix;
+// "楽譜ファイル「/a/曲楽譜.txt」"
+std::string Quoted(const char* kind, const std::string& path) {
+  return std::string(kind) + "「" + PrintablePath(path) + "」";
 }
 
-int RunConversion(const RunContext& context, Services& services,
-                  std::ostream& err) {
+// What the run is doing, in the words of the failure message that ends
+// it if this step cannot be completed: "…を読み込めませんでした".
+struct Step {
+  std::string failed;
+  bool old_output_kept = false;  // a failure leaves an older output as it was
+};
+
+int Convert(const RunContext& context, Services& services, std::ostream& err,
+            Step& step) {
   bool play_switch = true;
   bool rewrite_switch = true;
   std::string score_path;
@@ -61,43 +75,90 @@ int RunConversion(const RunContext& context, Services& services,
   }
 
   if (score_path.empty()) {
+    step.failed = "最近開いた楽譜を探せませんでした";
     score_path = LocateScore(context, services);
     if (score_path.empty()) return 1;
   }
 
+  const std::string output_path = OutputPathFor(score_path);
+  // A score whose name gives its own name as the output (a MIDI file
+  // named by a slip of the keyboard, or a link to the output) would be
+  // replaced by a conversion of itself.
+  if (services.files->SameFile(score_path, output_path)) {
+    return ShowFailure(
+        services, Quoted("演奏ファイル", output_path) +
+                      "が楽譜ファイルそのものになるため、書き込みませんでした。"
+                      "楽譜ファイルの名前（最後が「楽譜.txt」）を確かめてください。");
+  }
+
   PartTable parts;
   {
+    step.failed = Quoted("楽譜ファイル", score_path) + "を読み込めませんでした";
     std::u32string text;
     Status status = services.files->ReadTextFile(score_path, &text);
     if (!status.ok()) {
-      return ShowFailure(services, "楽譜ファイル「" + score_path +
-                                       "」を読み込めませんでした（" +
-                                       status.ToString() + "）。");
+      if (status.cause() == Cause::kTooLarge) {
+        return ShowFailure(services,
+                           step.failed + "。楽譜ファイルは " +
+                               std::to_string(kMaxScoreBytes >> 20) +
+                               " MB までです。");
+      }
+      return ShowFailure(services, step.failed + "。" + CauseText(status));
     }
     ReadScore(text, parts);
   }  // the decoded text is freed before the conversion needs its memory
 
-  const std::string output_path = OutputPathFor(score_path);
-  ConversionResult result = ConvertParts(std::move(parts), rewrite_switch);
+  step.failed = Quoted("楽譜ファイル", score_path) + "を変換できませんでした";
+  ConversionResult result = ConvertParts(
+      std::move(parts), {.rewrite_names = rewrite_switch});
   for (const std::string& notice : result.notices) err << notice << "\n";
 
   // The whole file is assembled first and then put in place of any older
   // one in a single step, so a failed run never leaves a broken file.
+  step.failed = Quoted("演奏ファイル", output_path) + "を書き込めませんでした";
+  step.old_output_kept = services.files->FileExists(output_path);
   Status status = services.files->ReplaceFile(output_path, result.midi);
   if (!status.ok()) {
-    return ShowFailure(services, "演奏ファイル「" + output_path +
-                                     "」を書き込めませんでした（" +
-                                     status.ToString() +
-                                     "）。前のファイルはそのまま残っています。");
+    return ShowFailure(services, step.failed + "。" + CauseText(status) +
+                                     (step.old_output_kept ? kOldFileKept : ""));
   }
   if (result.track_count == 0 || !play_switch) return 0;
 
+  step = Step{Quoted("演奏ファイル", output_path) +
+              "は書き込みましたが、再生するプログラムを開けませんでした"};
   status = services.shell->Run(output_path);
-  if (!status.ok()) {
-    return ShowFailure(services, "演奏ファイル「" + output_path +
-                                     "」は書き込みましたが、再生するプログラムを開けませんでした。");
-  }
+  if (!status.ok()) return ShowFailure(services, step.failed + "。");
   return 0;
+}
+
+}  // namespace
+
+std::string OutputPathFor(const std::string& score_path) {
+  const std::size_t slash = score_path.find_last_of(kSeparators);
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view name = std::string_view(score_path).substr(name_start);
+  std::size_t keep = StartOfLastCharacters(name, kScoreSuffixCharacters);
+  // A name of fewer characters (a.txt) loses only its extension: a演奏.mid.
+  if (keep == std::string_view::npos) keep = std::min(name.rfind('.'), name.size());
+  return score_path.substr(0, name_start + keep) + kOutputSuffix;
+}
+
+int RunConversion(const RunContext& context, Services& services,
+                  std::ostream& err) {
+  Step step;
+  // Running out of memory anywhere in the run ends it here, with the step
+  // that could not be completed named and the memory of that step freed.
+  try {
+    return Convert(context, services, err, step);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::string text = step.failed.empty() ? "処理を続けられませんでした"
+                                         : step.failed;
+  text += "。";
+  text += kNoMemory;
+  if (step.old_output_kept) text += kOldFileKept;
+  return ShowFailure(services, text);
 }
 
 }  // namespace gakufu

@@ -30,12 +30,14 @@ struct RunContext {
 };
 
 // Runs one conversion and returns the process exit status: 0 for a normal
-// end, non-zero when the run ended with a box or could not write its file.
+// end, non-zero when the run ended with a box or could not write its file
+// (running out of memory included: it ends with a box as well).
 // Progress and problems that need no box go to `err`.
 int RunConversion(const RunContext& context, Services& services,
                   std::ostream& err);
 
-// "楽譜.txt" becomes "演奏.mid": the path less its last six characters.
+// The output's path: in the score's own folder, its name the score's name
+// less its last six characters ("楽譜.txt") followed by "演奏.mid".
 std::string OutputPathFor(const std::string& score_path);
 
 }  // namespace gakufu

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/failure_text.h"
 #include "app/utf8_text.h"
 
 namespace gakufu {
@@ -13,9 +14,17 @@ namespace {
 
 #ifdef _WIN32
 constexpr std::string_view kSeparator = "\\";
+// Windows lists recent documents as shortcuts, and the shortcut's name
+// decides whether it stands for a score.
+constexpr bool kShortcutNameDecides = true;
 #else
 constexpr std::string_view kSeparator = "/";
+// Linux lists the documents themselves: the document's own name must end
+// as a score's does, or a file named "楽譜" (or a folder) would count, and
+// its output would land beside it under an unrelated name.
+constexpr bool kShortcutNameDecides = false;
 #endif
+constexpr std::string_view kScoreNameEnd = "楽譜.txt";
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kMissTitle = "ミス";
@@ -62,11 +71,6 @@ std::string JoinLines(std::span<const std::string_view> lines) {
   return text;
 }
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() &&
-         text.substr(text.size() - tail.size()) == tail;
-}
-
 // "曲楽譜.txt.lnk" and "曲楽譜 (2).lnk" both stand for "曲楽譜.lnk": the
 // shell adds ".txt" or a " (n)" counter to a shortcut's name, and the test
 // for a score looks past either of them. Eight characters are dropped in
@@ -74,12 +78,12 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 // name shorter than that leaves the bare ".lnk", which is no score.
 bool IsScoreShortcutName(std::string_view name) {
   std::string key(name);
-  if (EndsWith(name, ".txt.lnk") || EndsWith(name, ").lnk")) {
+  if (name.ends_with(".txt.lnk") || name.ends_with(").lnk")) {
     const std::size_t keep = StartOfLastCharacters(name, 8);
     key = std::string(name.substr(0, keep == std::string_view::npos ? 0 : keep));
     key += ".lnk";
   }
-  return EndsWith(key, "楽譜.lnk");
+  return key.ends_with("楽譜.lnk");
 }
 
 void ShowGuidance(const RunContext& context, Services& services) {
@@ -111,8 +115,13 @@ std::string FindNewestScore(Services& services) {
   // Every qualifying entry is weighed, however long the list is.
   for (const RecentShortcut& shortcut : shell.RecentShortcuts()) {
     if (!IsScoreShortcutName(shortcut.name)) continue;
-    // Folders and targets that are gone are passed over here.
-    if (shortcut.target.empty() || !files.FileExists(shortcut.target))
+    if (!kShortcutNameDecides && !shortcut.target.ends_with(kScoreNameEnd))
+      continue;
+    // Folders and targets that are gone are passed over here, and so is a
+    // target that holds a NUL: the system would read a shorter path.
+    if (shortcut.target.empty() ||
+        shortcut.target.find('\0') != std::string::npos ||
+        !files.FileExists(shortcut.target))
       continue;
     FileTime time = shortcut.created;
     FileDates dates;
@@ -164,7 +173,8 @@ void OpenOperationGuide(const RunContext& context, Services& services) {
   // The path goes over as one argument, so blanks in it need no quoting.
   const Status launched = services.shell->Run(guide);
   if (!launched.ok()) {
-    const std::string_view lines[] = {kGuideLaunchFailedFirst, guide,
+    const std::string shown = PrintablePath(guide);
+    const std::string_view lines[] = {kGuideLaunchFailedFirst, shown,
                                       kGuideLaunchFailedLast};
     services.boxes->Show(JoinLines(lines), std::string(kMissTitle),
                          Buttons::kOk, 1);

@@ -1,5 +1,5 @@
 // The file-system service: existence tests, reading a score as text,
-// listing a folder, file dates and replacing the output file. Paths are
+// file dates and replacing the output file. Paths are
 // UTF-8 text; each OS implementation converts them at its boundary.
 #ifndef GAKUFU_PLATFORM_FILE_SERVICE_H_
 #define GAKUFU_PLATFORM_FILE_SERVICE_H_
@@ -8,11 +8,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/status.h"
 
 namespace gakufu {
+
+// The largest score file that is read. Real scores are a few kilobytes;
+// the limit leaves room for generated test scores of 100 MB, while a file
+// far larger (a disk image named by mistake) is refused with a message
+// instead of exhausting memory: its text takes four bytes a character.
+inline constexpr std::uint64_t kMaxScoreBytes = 128u << 20;
 
 // Seconds since 1970-01-01 00:00 UTC, with the fraction the OS keeps.
 using FileTime = double;
@@ -29,15 +34,18 @@ class FileService {
   // True only when a file, not a folder, exists at `path` (absolute or
   // relative to the current directory).
   virtual bool FileExists(const std::string& path) = 0;
-  virtual Status DeleteFile(const std::string& path) = 0;
-  // The decoded text of the file (see DecodeScoreBytes) in *text.
+  // The decoded text of the file (see DecodeScoreBytes) in *text. A file
+  // larger than kMaxScoreBytes is refused before any memory is reserved
+  // for it.
   virtual Status ReadTextFile(const std::string& path,
                               std::u32string* text) = 0;
-  // The names of the files (not subfolders) in `folder`.
-  virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
   virtual bool GetFileDates(const std::string& path, FileDates* dates) = 0;
+  // True when both paths name one existing file, however they are spelt
+  // (through links, other letter cases, "..", another mount of it).
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // Puts `bytes` at `path` whole or not at all: on failure an older file
-  // there is kept and no partial file is left behind.
+  // there is kept and no partial file is left behind. The new file keeps
+  // the older one's permissions.
   virtual Status ReplaceFile(const std::string& path,
                              std::string_view bytes) = 0;
 };

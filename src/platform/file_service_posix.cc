@@ -3,11 +3,15 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "platform/file_service.h"
 #include "platform/text_decoding.h"
@@ -15,8 +19,47 @@
 namespace gakufu {
 namespace {
 
+struct CauseOfError {
+  int error;
+  Cause cause;
+};
+// The errors a message can name; any other is Cause::kOther.
+constexpr CauseOfError kCauses[] = {
+    {.error = ENOENT, .cause = Cause::kNotFound},
+    {.error = ENOTDIR, .cause = Cause::kNotFound},
+    {.error = EACCES, .cause = Cause::kDenied},
+    {.error = EPERM, .cause = Cause::kDenied},
+    {.error = EISDIR, .cause = Cause::kFolder},
+    {.error = ENXIO, .cause = Cause::kNotAFile},
+    {.error = ENODEV, .cause = Cause::kNotAFile},
+    // A device or pipe that has nothing to give at once.
+    {.error = EAGAIN, .cause = Cause::kNotAFile},
+    {.error = EFBIG, .cause = Cause::kTooLarge},
+    {.error = EOVERFLOW, .cause = Cause::kTooLarge},
+    {.error = ENOSPC, .cause = Cause::kDiskFull},
+    {.error = EDQUOT, .cause = Cause::kDiskFull},
+    {.error = EROFS, .cause = Cause::kReadOnly},
+    {.error = EBUSY, .cause = Cause::kInUse},
+    {.error = ETXTBSY, .cause = Cause::kInUse},
+    {.error = ENAMETOOLONG, .cause = Cause::kNameTooLong},
+    {.error = ENOMEM, .cause = Cause::kNoMemory},
+};
+
+Cause CauseOf(int error) {
+  for (const CauseOfError& known : kCauses) {
+    if (known.error == error) return known.cause;
+  }
+  return Cause::kOther;
+}
+
 Status Error(const char* what, const std::string& path, int error) {
-  return Status::Error(what, path, strerror(error));
+  return Status::Error(what, path, strerror(error), CauseOf(error), error);
+}
+
+// The system reads a path up to its first NUL: a path holding one would
+// name another file than the one meant.
+bool HoldsNul(const std::string& path) {
+  return path.find('\0') != std::string::npos;
 }
 
 // Closes the descriptor on every path out of a function.
@@ -29,6 +72,10 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
   // Closes now and reports whether the close succeeded (data on some file
   // systems is only known to be written once close returns 0).
   bool Close() {
@@ -41,18 +88,21 @@ class Descriptor {
   int fd_;
 };
 
-bool ReadAll(int fd, std::string* bytes) {
-  struct stat st;
-  if (fstat(fd, &st) == 0 && st.st_size > 0)
-    bytes->reserve(static_cast<std::size_t>(st.st_size));
+// Reads the rest of the file, refusing it once it holds more than
+// `limit` bytes (a file that grows while it is read, or one whose size
+// the system does not know beforehand). Returns 0 or the errno value.
+int ReadAll(int fd, std::size_t expected, std::size_t limit,
+            std::string* bytes) {
+  bytes->reserve(expected);
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
+    if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
+    if (bytes->size() + static_cast<std::size_t>(n) > limit) return EFBIG;
     bytes->append(buffer, static_cast<std::size_t>(n));
   }
 }
@@ -69,41 +119,101 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The output is written under a hidden name beside its final one,
+// ".NAME.XXXXXX", and renamed over it when complete. The part before the
+// six random characters; the output's name is cut (at a character
+// boundary) where the whole would exceed the longest name the system
+// allows, so that any valid output name has a valid temporary.
+std::string TemporaryPrefix(std::string_view base) {
+  constexpr std::size_t kRandomLength = 6;
+  constexpr std::size_t kLongest = NAME_MAX - kRandomLength - 2;  // "." "."
+  if (base.size() > kLongest) {
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+      --cut;
+    base = base.substr(0, cut);
+  }
+  std::string prefix = ".";
+  prefix += base;
+  prefix += '.';
+  return prefix;
+}
+
+// A temporary left by a run that was killed before its rename (where the
+// system gives no anonymous file, or in the instant between naming it and
+// the rename) is removed by the next run for the same output.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
+  DIR* folder = opendir(dir.empty() ? "." : dir.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const std::string path = dir + std::string(name);
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      unlink(path.c_str());
+  }
+  closedir(folder);
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix(6, 'X');
+  for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+// Writes `bytes` into `fd`, sets its mode and makes it durable.
+bool FillTemporary(int fd, std::string_view bytes, mode_t mode) {
+  return fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+}
+
+// Syncs the folder so that the rename itself survives a power cut. The
+// new file is in place whatever this gives, so a failure (some file
+// systems cannot sync a folder) is not reported.
+void SyncFolder(const std::string& dir) {
+  const int fd = open(dir.empty() ? "." : dir.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 class PosixFileService : public FileService {
  public:
   bool FileExists(const std::string& path) override {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  }
-
-  Status DeleteFile(const std::string& path) override {
-    if (unlink(path.c_str()) != 0) return Error("cannot delete", path, errno);
-    return Status::Ok();
+    return !path.empty() && !HoldsNul(path) && stat(path.c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode);
   }
 
   Status ReadTextFile(const std::string& path, std::u32string* text) override {
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (HoldsNul(path)) return Error("cannot open", path, ENOENT);
+    // Opened without blocking: a pipe or device put in the score's place
+    // (or named by mistake) would otherwise stall the run for ever. What
+    // was opened is checked on the descriptor, so it cannot change after
+    // the check.
+    Descriptor fd(
+        open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) return Error("cannot open", path, errno);
+    struct stat info;
+    if (fstat(fd.get(), &info) != 0) return Error("cannot read", path, errno);
+    if (S_ISDIR(info.st_mode)) return Error("cannot read", path, EISDIR);
+    if (!S_ISREG(info.st_mode)) return Error("cannot read", path, ENODEV);
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxScoreBytes)
+      return Error("cannot read", path, EFBIG);
     std::string bytes;
-    if (!ReadAll(fd.get(), &bytes)) return Error("cannot read", path, errno);
+    if (const int error = ReadAll(fd.get(), static_cast<std::size_t>(info.st_size),
+                                  kMaxScoreBytes, &bytes))
+      return Error("cannot read", path, error);
     *text = DecodeScoreBytes(bytes);
     return Status::Ok();
   }
 
-  std::vector<std::string> ListFiles(const std::string& folder) override {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    std::string prefix = folder;
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    while (const dirent* entry = readdir(dir)) {
-      if (FileExists(prefix + entry->d_name)) names.push_back(entry->d_name);
-    }
-    closedir(dir);
-    return names;
-  }
-
   bool GetFileDates(const std::string& path, FileDates* dates) override {
+    if (HoldsNul(path)) return false;
     struct statx st;
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_CTIME,
               &st) != 0)
@@ -119,28 +229,75 @@ class PosixFileService : public FileService {
     return true;
   }
 
+  bool SameFile(const std::string& a, const std::string& b) override {
+    struct stat first, second;
+    return !HoldsNul(a) && !HoldsNul(b) && stat(a.c_str(), &first) == 0 &&
+           stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+  }
+
   Status ReplaceFile(const std::string& path, std::string_view bytes) override {
+    if (HoldsNul(path)) return Error("cannot create", path, ENOENT);
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    // The new file is written beside the old one under a hidden name and
-    // renamed over it only when complete, so a failure at any step leaves
-    // the old file as it was and no half-written file behind.
-    std::string temp = dir + "." + base + ".XXXXXX";
-    Descriptor fd(mkstemp(temp.data()));
-    if (fd.get() < 0) return Error("cannot create a file in the folder of", path, errno);
-    const mode_t mask = umask(0);
-    umask(mask);
+    const std::string prefix = TemporaryPrefix(base);
+    RemoveStaleTemporaries(dir, prefix);
+
+    // The new file takes the mode of the file it replaces (a file the user
+    // made private stays private), else the usual mode for new files.
+    mode_t mode;
+    struct stat old;
+    if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+      mode = old.st_mode & 07777;
+    } else {
+      const mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+
+    // The new file is written beside the old one and renamed over it only
+    // when complete, so a failure at any step leaves the old file as it
+    // was and no half-written file behind. Where the system allows, it is
+    // written without a name first and named only when complete: a run
+    // killed while writing then leaves nothing at all.
+    std::string temp;
+    Descriptor fd(open(dir.empty() ? "." : dir.c_str(),
+                       O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (fd.get() >= 0) {
+      if (!FillTemporary(fd.get(), bytes, mode)) {
+        return Error("cannot write", path, errno);
+      }
+      const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+      for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
+        const std::string name = dir + prefix + RandomSuffix();
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0)
+          temp = name;
+        else if (errno != EEXIST)
+          break;
+      }
+      if (temp.empty()) fd.Reset(-1);  // no /proc: write a named file instead
+    }
+    if (temp.empty()) {
+      temp = dir + prefix + "XXXXXX";
+      fd.Reset(mkstemp(temp.data()));
+      if (fd.get() < 0)
+        return Error("cannot create a file in the folder of", path, errno);
+      if (!FillTemporary(fd.get(), bytes, mode)) {
+        const int error = errno;
+        unlink(temp.c_str());
+        return Error("cannot write", path, error);
+      }
+    }
     auto fail = [&](const char* what) {
       const int error = errno;
       unlink(temp.c_str());
       return Error(what, path, error);
     };
-    if (fchmod(fd.get(), 0666 & ~mask) != 0) return fail("cannot write");
-    if (!WriteAll(fd.get(), bytes)) return fail("cannot write");
-    if (fsync(fd.get()) != 0) return fail("cannot write");
     if (!fd.Close()) return fail("cannot write");
     if (rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace");
+    SyncFolder(dir);
     return Status::Ok();
   }
 };

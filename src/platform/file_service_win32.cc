@@ -1,13 +1,12 @@
 // The file-system service on Windows: wide-character paths throughout, with
 // UTF-8 converted at this boundary.
 #include <windows.h>
-#undef DeleteFile  // windows.h maps it to DeleteFileW; ours is a method
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_service.h"
 #include "platform/text_decoding.h"
@@ -17,15 +16,81 @@ namespace gakufu {
 namespace {
 
 using win32::ErrorText;
-using win32::Narrow;
 using win32::Widen;
 
-// Scores are a few kilobytes; anything this large is not one, and reading
-// it whole would only exhaust memory.
-constexpr LONGLONG kMaxTextFileBytes = 64LL << 20;
+struct CauseOfError {
+  DWORD error;
+  Cause cause;
+};
+// The errors a message can name; any other is Cause::kOther.
+constexpr CauseOfError kCauses[] = {
+    {.error = ERROR_FILE_NOT_FOUND, .cause = Cause::kNotFound},
+    {.error = ERROR_PATH_NOT_FOUND, .cause = Cause::kNotFound},
+    {.error = ERROR_INVALID_NAME, .cause = Cause::kNotFound},
+    {.error = ERROR_BAD_NETPATH, .cause = Cause::kNotFound},
+    {.error = ERROR_ACCESS_DENIED, .cause = Cause::kDenied},
+    {.error = ERROR_DIRECTORY, .cause = Cause::kFolder},
+    {.error = ERROR_SHARING_VIOLATION, .cause = Cause::kInUse},
+    {.error = ERROR_LOCK_VIOLATION, .cause = Cause::kInUse},
+    {.error = ERROR_USER_MAPPED_FILE, .cause = Cause::kInUse},
+    {.error = ERROR_DISK_FULL, .cause = Cause::kDiskFull},
+    {.error = ERROR_HANDLE_DISK_FULL, .cause = Cause::kDiskFull},
+    {.error = ERROR_WRITE_PROTECT, .cause = Cause::kReadOnly},
+    {.error = ERROR_FILENAME_EXCED_RANGE, .cause = Cause::kNameTooLong},
+    {.error = ERROR_FILE_TOO_LARGE, .cause = Cause::kTooLarge},
+    {.error = ERROR_NOT_ENOUGH_MEMORY, .cause = Cause::kNoMemory},
+    {.error = ERROR_OUTOFMEMORY, .cause = Cause::kNoMemory},
+};
+
+Cause CauseOf(DWORD error) {
+  for (const CauseOfError& known : kCauses) {
+    if (known.error == error) return known.cause;
+  }
+  return Cause::kOther;
+}
+
+Status ErrorOf(const char* what, const std::string& path, DWORD error,
+               Cause cause) {
+  return Status::Error(what, path, ErrorText(error), cause,
+                       static_cast<long>(error));
+}
+
+Status ErrorOf(const char* what, const std::string& path, DWORD error) {
+  return ErrorOf(what, path, error, CauseOf(error));
+}
 
 Status LastError(const char* what, const std::string& path) {
-  return Status::Error(what, path, ErrorText(GetLastError()));
+  return ErrorOf(what, path, GetLastError());
+}
+
+// "Access denied" covers several causes that the user can tell apart: a
+// folder in the file's place, a read-only file, and a file that another
+// program holds open without letting it be replaced.
+Cause DeniedCause(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Cause::kDenied;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Cause::kFolder;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return Cause::kReadOnly;
+  const HANDLE probe = CreateFileW(
+      path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return Cause::kDenied;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? Cause::kInUse
+                                                   : Cause::kDenied;
+}
+
+// The volume and file number of an existing file or folder.
+bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
+  const HANDLE file = CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ok = GetFileInformationByHandle(file, info) != 0;
+  CloseHandle(file);
+  return ok;
 }
 
 // Closes a handle when the scope ends, unless it was closed on purpose
@@ -88,26 +153,30 @@ class Win32FileService : public FileService {
            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
-  Status DeleteFile(const std::string& path) override {
-    if (!DeleteFileW(Widen(path).c_str()))
-      return LastError("cannot delete", path);
-    return Status::Ok();
-  }
-
   Status ReadTextFile(const std::string& path, std::u32string* text) override {
+    const std::wstring wide = Widen(path);
     // Sharing everything: an editor may hold the score open while saving.
-    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
+    Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE |
                                 FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr));
-    if (!file.valid())
-      return LastError("cannot open", path);
+    if (!file.valid()) {
+      const DWORD error = GetLastError();
+      return ErrorOf("cannot open", path, error,
+                     error == ERROR_ACCESS_DENIED ? DeniedCause(wide)
+                                                  : CauseOf(error));
+    }
+    // A pipe or a device named in the score's place would make the read
+    // wait for ever.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+      return ErrorOf("cannot read", path, ERROR_BAD_FILE_TYPE,
+                     Cause::kNotAFile);
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size))
       return LastError("cannot read", path);
-    if (size.QuadPart > kMaxTextFileBytes)
-      return Status::Error("cannot read", path, "file too large");
+    if (static_cast<std::uint64_t>(size.QuadPart) > kMaxScoreBytes)
+      return ErrorOf("cannot read", path, ERROR_FILE_TOO_LARGE);
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
@@ -125,23 +194,6 @@ class Win32FileService : public FileService {
     return Status::Ok();
   }
 
-  std::vector<std::string> ListFiles(const std::string& folder) override {
-    std::wstring pattern = Widen(folder);
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
-      pattern += L'\\';
-    pattern += L'*';
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        names.push_back(Narrow(found.cFileName));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-  }
-
   bool GetFileDates(const std::string& path, FileDates* dates) override {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard,
@@ -152,9 +204,26 @@ class Win32FileService : public FileService {
     return true;
   }
 
+  bool SameFile(const std::string& a, const std::string& b) override {
+    BY_HANDLE_FILE_INFORMATION first, second;
+    return FileIdentity(Widen(a), &first) && FileIdentity(Widen(b), &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+  }
+
   Status ReplaceFile(const std::string& path,
                      std::string_view bytes) override {
     const std::wstring target = Widen(path);
+    // A file the user marked read-only is not replaced, whatever the file
+    // system would allow (Windows refuses the rename; other systems that
+    // run this program may not).
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return ErrorOf("cannot replace", path, ERROR_ACCESS_DENIED,
+                     Cause::kReadOnly);
     std::wstring temporary;
     Handle file(CreateTemporaryBeside(target, &temporary));
     if (!file.valid()) return LastError("cannot create", path);
@@ -178,7 +247,9 @@ class Win32FileService : public FileService {
     }
     if (failed == nullptr) return Status::Ok();
     DeleteFileW(temporary.c_str());
-    return Status::Error(failed, path, ErrorText(error));
+    return ErrorOf(failed, path, error,
+                   error == ERROR_ACCESS_DENIED ? DeniedCause(target)
+                                                : CauseOf(error));
   }
 };
 

@@ -1,11 +1,7 @@
 // Message boxes where there is no Windows: a question on the terminal when
 // the program runs in one, a real dialog through zenity or kdialog when it
 // was started from a desktop, and otherwise stderr with the default answer.
-#include <errno.h>
-#include <spawn.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -13,8 +9,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
-
-extern char** environ;
+#include "platform/spawn_posix.h"
 
 namespace gakufu {
 namespace {
@@ -47,59 +42,12 @@ std::string WithLineFeeds(const std::string& text) {
   return out;
 }
 
-bool OnPath(const std::string& program) {
-  const char* path = getenv("PATH");
-  if (path == nullptr) return false;
-  std::string dirs = path;
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Runs a dialog program with an argument vector and returns its exit code
-// (-1 when it could not run) and what it printed.
+// Runs a dialog program and returns its exit code (-1 when it could not
+// run or did not exit) and what it printed.
 int RunDialog(const std::vector<std::string>& args, std::string* output) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  const int spawned =
-      posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (spawned != 0) {
-    close(pipe_fds[0]);
-    return -1;
-  }
-  char buffer[256];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    output->append(buffer, static_cast<std::size_t>(n));
-  }
-  close(pipe_fds[0]);
-  int status;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ChildEnd end;
+  if (RunCapturingOutput(args, output, &end) != 0) return -1;
+  return end.kind == ChildEnd::Kind::kExited ? end.code : -1;
 }
 
 Answer AskZenity(const std::string& text, const std::string& title,
@@ -184,9 +132,9 @@ class PosixMessageBox : public MessageBoxService {
       return AskTerminal(plain, title, buttons, default_button);
     const bool desktop = getenv("DISPLAY") != nullptr ||
                          getenv("WAYLAND_DISPLAY") != nullptr;
-    if (desktop && OnPath("zenity"))
+    if (desktop && !FindProgram("zenity").empty())
       return AskZenity(plain, title, buttons, default_button);
-    if (desktop && OnPath("kdialog"))
+    if (desktop && !FindProgram("kdialog").empty())
       return AskKdialog(plain, title, buttons, default_button);
     std::cerr << "【" << title << "】\n" << plain << "\n" << std::flush;
     return DefaultAnswer(buttons, default_button);

@@ -1,6 +1,6 @@
-// The shell service on Linux and other POSIX desktops: the freedesktop
-// recent-files list, the XDG documents folder, and xdg-open (open on
-// macOS) to hand a document to the program associated with it.
+// The shell service on Linux desktops: the freedesktop recent-files list,
+// the XDG documents folder, and xdg-open to hand a document to the program
+// associated with it.
 #ifndef GAKUFU_PLATFORM_SHELL_SERVICE_POSIX_H_
 #define GAKUFU_PLATFORM_SHELL_SERVICE_POSIX_H_
 

@@ -1,7 +1,6 @@
 // The desktop-shell service on Windows: known folders, the shortcuts of the
 // Recent folder read through the shell-link interface, and ShellExecute.
 #include <windows.h>
-#undef DeleteFile  // windows.h maps it to DeleteFileW; FileService has one
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -131,10 +130,18 @@ class Win32ShellService : public ShellService {
   }
 
   Status Run(const std::string& document) override {
+    // The shell takes a relative name that looks like an address
+    // ("https:x演奏.mid") for one: an absolute path is always a file.
+    const std::wstring relative = Widen(document);
+    std::wstring full(32768, L'\0');
+    const DWORD length = GetFullPathNameW(relative.c_str(),
+                                          static_cast<DWORD>(full.size()),
+                                          full.data(), nullptr);
+    if (length == 0 || length >= full.size()) full = relative;
+    else full.resize(length);
     SetLastError(ERROR_SUCCESS);
-    const HINSTANCE result =
-        ShellExecuteW(nullptr, L"open", Widen(document).c_str(), nullptr,
-                      nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", full.c_str(),
+                                           nullptr, nullptr, SW_SHOWNORMAL);
     const auto code = reinterpret_cast<INT_PTR>(result);
     if (code > 32) return Status::Ok();
     // ShellExecute's own codes below 32 are coarse; the thread's last

@@ -11,41 +11,6 @@
 namespace gakufu {
 namespace {
 
-// The length of the valid UTF-8 sequence at bytes[i], or 0.
-std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i,
-                           char32_t* code_point) {
-  const auto byte = [&](std::size_t k) {
-    return static_cast<std::uint8_t>(bytes[k]);
-  };
-  const std::uint8_t lead = byte(i);
-  if (lead < 0x80) {
-    *code_point = lead;
-    return 1;
-  }
-  std::size_t length;
-  char32_t value;
-  char32_t minimum;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i + k) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF ||
-      (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
-  *code_point = value;
-  return length;
-}
-
 // Eight bytes as one number, the first in the low byte, whatever the
 // machine's byte order (compilers make this a single load).
 std::uint64_t LoadEight(const unsigned char* p) {
@@ -214,10 +179,6 @@ bool IsCp932LeadByte(std::uint8_t b) {
          static_cast<std::uint8_t>(b - 0xE0) < 0x1D;
 }
 
-bool StartsWith(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 std::u32string DecodeUtf8(std::string_view bytes) {
@@ -345,9 +306,9 @@ std::u32string DecodeCp932(std::string_view bytes) {
 }
 
 std::u32string DecodeScoreBytes(std::string_view bytes) {
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) return DecodeUtf8(bytes.substr(3));
-  if (StartsWith(bytes, "\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
-  if (StartsWith(bytes, "\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
+  if (bytes.starts_with("\xEF\xBB\xBF")) return DecodeUtf8(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
   std::u32string text;
   bool multi_byte = false;
   if (DecodeValidUtf8(bytes, &text, &multi_byte) && multi_byte) return text;

@@ -4,6 +4,7 @@
 #define GAKUFU_PLATFORM_TEXT_DECODING_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,42 @@ class Cp932Converter {
  private:
   void* handle_ = nullptr;
 };
+
+// The length of the valid UTF-8 sequence at bytes[i] and its code point,
+// or 0 when none starts there (inline: the decoder calls it per character).
+inline std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i,
+                                  char32_t* code_point) {
+  const auto byte = [&](std::size_t k) {
+    return static_cast<std::uint8_t>(bytes[k]);
+  };
+  const std::uint8_t lead = byte(i);
+  if (lead < 0x80) {
+    *code_point = lead;
+    return 1;
+  }
+  std::size_t length;
+  char32_t value;
+  char32_t minimum;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(i + k) & 0x3F);
+  }
+  if (value < minimum || value > 0x10FFFF ||
+      (value >= 0xD800 && value <= 0xDFFF))
+    return 0;
+  *code_point = value;
+  return length;
+}
 
 // UTF-8 (lenient: each bad byte becomes U+FFFD) and UTF-16.
 std::u32string DecodeUtf8(std::string_view bytes);

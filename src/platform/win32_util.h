@@ -5,9 +5,8 @@
 #define GAKUFU_PLATFORM_WIN32_UTIL_H_
 
 #include <windows.h>
-// windows.h maps these names to their ...W functions; the platform
-// interfaces have methods of the same names.
-#undef DeleteFile
+// windows.h maps the name to MessageBoxW; the platform has a service of
+// that name.
 #undef MessageBox
 
 #include <string>

@@ -2,6 +2,7 @@
 // services.
 #include "app/driver.h"
 
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(DriverTest, CommandLineForms) {
     FakeDesktop desktop;
     desktop.files.AddFile(score, "ど");
     desktop.files.AddFile(std::string(kPrefix) + "曲楽譜.txt", "ど");
-    desktop.files.folders.insert("/s");
+    desktop.files.AddFolder("/s");
     const Outcome outcome = RunWith(desktop, c.argument_text);
     if (c.found) {
       EXPECT_EQ(outcome.status, 0);
@@ -100,6 +101,15 @@ TEST(DriverTest, OutputPathDropsTheLastSixCharacters) {
       {"a.txt", "a演奏.mid"},  // too short: only the extension goes
       {"ab", "ab演奏.mid"},
       {"/m/\xff\xfe" "1234", "/m/演奏.mid"},  // stray bytes count as characters
+      // The output stays in the score's folder, named from its name.
+      {"d/a.txt", "d/a演奏.mid"},
+      {"/a/b/楽譜", "/a/b/楽譜演奏.mid"},
+      {"/x.y/ab", "/x.y/ab演奏.mid"},
+      {"/m/曲演奏.mid", "/m/曲演奏.mid"},
+#ifdef _WIN32
+      {"C:\\曲\\a.txt", "C:\\曲\\a演奏.mid"},
+      {"C:/曲/a.txt", "C:/曲/a演奏.mid"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
@@ -146,6 +156,87 @@ TEST(DriverTest, FailedLaunchNamesTheWrittenFile) {
   EXPECT_EQ(desktop.files.files.count("/s/曲演奏.mid"), 1u);
   ASSERT_EQ(desktop.boxes.shown.size(), 1u);
   EXPECT_NE(desktop.boxes.shown[0].text.find("/s/曲演奏.mid"), std::string::npos);
+}
+
+// Every run that cannot write its file ends with one box that names the
+// step and its cause, a non-zero status and nothing launched; the files
+// are left as they were unless the case says otherwise.
+TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
+  const std::string score = "/s/曲楽譜.txt";
+  const std::string out = "/s/曲演奏.mid";
+  const std::string quoted_score = "楽譜ファイル「" + score + "」";
+  const std::string quoted_out = "演奏ファイル「" + out + "」";
+  // A terminal's title sequence, a BEL, a C1 CSI (UTF-8) and a stray byte.
+  const std::string steering = "/s/\x1b]0;x\x07\xc2\x9b" "2J\x9b" "2J";
+  const struct {
+    const char* name;
+    std::string argument;
+    std::function<void(FakeDesktop&)> setup;
+    std::string text;
+  } cases[] = {
+      {"recent list exhausts memory", "",
+       [](FakeDesktop& d) { d.shell.recent_out_of_memory = true; },
+       "最近開いた楽譜を探せませんでした。メモリが足りません。"},
+      {"reading exhausts memory", score,
+       [&](FakeDesktop& d) { d.files.out_of_memory.insert(score); },
+       quoted_score + "を読み込めませんでした。メモリが足りません。"},
+      {"score over the size limit", score,
+       [&](FakeDesktop& d) { d.files.sizes[score] = kMaxScoreBytes + 1; },
+       quoted_score + "を読み込めませんでした。楽譜ファイルは 128 MB までです。"},
+      {"score replaced by a folder before it is read", score,
+       [&](FakeDesktop& d) {
+         d.files.AddFolder("/s/folder");
+         d.files.links[score] = "/s/folder";
+         d.files.AddFile("/s/folder", "");  // stat says file, read says folder
+       },
+       quoted_score + "を読み込めませんでした。同じ名前のフォルダがあります。"},
+      {"the score is its own output", "!" + out, nullptr,
+       quoted_out + "が楽譜ファイルそのものになるため、書き込みませんでした。"
+                    "楽譜ファイルの名前（最後が「楽譜.txt」）を確かめてください。"},
+      {"the output links to the score", score,
+       [&](FakeDesktop& d) { d.files.links[out] = score; },
+       quoted_out + "が楽譜ファイルそのものになるため、書き込みませんでした。"
+                    "楽譜ファイルの名前（最後が「楽譜.txt」）を確かめてください。"},
+      {"old output kept", score,
+       [&](FakeDesktop& d) { d.files.unwritable.insert(out); },
+       quoted_out + "を書き込めませんでした。アクセスが許可されていません。"
+                    "前のファイルはそのまま残っています。"},
+      {"no old output to keep", score,
+       [&](FakeDesktop& d) {
+         d.files.files.erase(out);
+         d.files.unwritable.insert(out);
+       },
+       quoted_out + "を書き込めませんでした。アクセスが許可されていません。"},
+      {"output name is a folder", score,
+       [&](FakeDesktop& d) {
+         d.files.files.erase(out);
+         d.files.AddFolder(out);
+       },
+       quoted_out + "を書き込めませんでした。同じ名前のフォルダがあります。"},
+      {"control characters are shown escaped", steering + "楽譜.txt",
+       [&](FakeDesktop& d) {
+         d.files.AddFile(steering + "楽譜.txt", "ど");
+         d.files.unwritable.insert(steering + "演奏.mid");
+       },
+       "演奏ファイル「/s/\\x1B]0;x\\x07\\xC2\\x9B2J\\x9B2J演奏.mid」を書き込めませんでした。"
+       "アクセスが許可されていません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDesktop desktop;
+    desktop.files.AddFile(score, "ど");
+    desktop.files.AddFile(out, "old");
+    if (c.setup) c.setup(desktop);
+    const auto files_before = desktop.files.files;
+    EXPECT_NE(RunWith(desktop, c.argument).status, 0);
+    ASSERT_EQ(desktop.boxes.shown.size(), 1u);
+    EXPECT_EQ(desktop.boxes.shown[0].text, c.text);
+    EXPECT_EQ(desktop.boxes.shown[0].title, "ミス");
+    EXPECT_TRUE(desktop.shell.launched.empty());
+    EXPECT_EQ(desktop.files.files.size(), files_before.size());
+    for (const auto& [path, file] : files_before)
+      EXPECT_EQ(desktop.files.files[path].bytes, file.bytes) << path;
+  }
 }
 
 }  // namespace

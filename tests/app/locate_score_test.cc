@@ -72,8 +72,8 @@ TEST_F(LocateScoreTest, OnlyNamesThatMarkAScoreAreCandidates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     desktop_.shell.recent.clear();
-    AddRecent(c.name, later, "/m/target.txt", later);
-    EXPECT_EQ(Find(), c.candidate ? "/m/target.txt" : kNone);
+    AddRecent(c.name, later, "/m/曲楽譜.txt", later);
+    EXPECT_EQ(Find(), c.candidate ? "/m/曲楽譜.txt" : kNone);
   }
 }
 
@@ -116,12 +116,26 @@ TEST_F(LocateScoreTest, TargetsThatAreGoneOrFoldersArePassedOver) {
   const FileTime newer = At(2021, 1, 1, 0, 0, 0);
   AddRecent("消えた楽譜.txt.lnk", newer, "/gone/楽譜.txt", newer,
             /*target_exists=*/false);
-  AddRecent("楽譜.lnk", newer, "/folder/楽譜", newer, false);
-  desktop_.files.folders.insert("/folder/楽譜");
+  AddRecent("楽譜.txt.lnk", newer, "/folder/楽譜.txt", newer, false);
+  desktop_.files.AddFolder("/folder/楽譜.txt", {newer, newer});
+  AddRecent("NUL楽譜.txt.lnk", newer, std::string("/kept/\0楽譜.txt", 17),
+            newer);
   AddRecent("宛先なし楽譜.lnk", newer, "", newer, false);
   AddRecent("残る楽譜.txt.lnk", older, "/kept/楽譜.txt", older);
   EXPECT_EQ(Find(), "/kept/楽譜.txt");
 }
+
+#ifndef _WIN32
+// The Linux list names the documents themselves: one whose name does not
+// end as a score's is passed over, whatever it is.
+TEST_F(LocateScoreTest, DocumentsNotNamedAsScoresArePassedOver) {
+  const FileTime time = At(2021, 1, 1, 0, 0, 0);
+  AddRecent("楽譜.lnk", time + 2, "/a/b/楽譜", time + 2);
+  AddRecent("a.txt.lnk", time + 1, "/d/a.txt", time + 1);
+  AddRecent("曲楽譜.txt.lnk", time, "/kept/曲楽譜.txt", time);
+  EXPECT_EQ(Find(), "/kept/曲楽譜.txt");
+}
+#endif
 
 TEST_F(LocateScoreTest, LongListsAreSearchedWhole) {
   for (int i = 0; i < 300; ++i) {

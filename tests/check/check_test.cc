@@ -20,7 +20,7 @@
 namespace gakufu {
 namespace {
 
-constexpr std::size_t kFuzzPartLength = std::size_t{1} << 16;
+constexpr std::size_t kFuzzBudget = std::size_t{1} << 16;
 
 std::string Where(const std::optional<SourcePosition>& at) {
   if (!at) return "-";
@@ -69,10 +69,10 @@ TEST(CheckTest, FindsEachKindWhereItStands) {
       {U"", "-", "no_notes"},
   };
   for (const FindingCase& c : cases) {
-    CheckOptions options;
+    std::vector<std::size_t> undecodable;
     if (c.score.find(U'\uFFFD') != std::u32string_view::npos)
-      options.undecodable = {c.score.find(U'\uFFFD')};
-    const CheckResult result = CheckScore(c.score, options);
+      undecodable = {c.score.find(U'\uFFFD')};
+    const CheckResult result = CheckScore(c.score, {}, undecodable);
     int matching = 0;
     for (const Finding& f : result.findings) {
       if (f.kind != c.kind) continue;
@@ -85,8 +85,8 @@ TEST(CheckTest, FindsEachKindWhereItStands) {
 }
 
 TEST(CheckTest, PartCutAtTheLimitIsFound) {
-  CheckOptions options;
-  options.max_part_length = 80;
+  ConversionOptions options;
+  options.expansion_budget = 40;
   const CheckResult result =
       CheckScore(U"＊1「どれみふぁそらしど」\n＊1「同」＊1「同」＊1「同」＊1「同」",
                  options);
@@ -94,7 +94,7 @@ TEST(CheckTest, PartCutAtTheLimitIsFound) {
   std::vector<std::string> cut;
   for (const Finding& f : result.findings)
     if (f.kind == "part_cut_at_limit") cut.push_back(Where(f.at));
-  EXPECT_EQ(cut, std::vector<std::string>{"2:9"}) << Listed(result);
+  EXPECT_EQ(cut, std::vector<std::string>{"2:19"}) << Listed(result);
 }
 
 // Blanks, bar lines, punctuation and brackets stand for layout; commands,
@@ -223,16 +223,12 @@ std::vector<NoteOn> NoteOnsOf(const std::string& file) {
   return ons;
 }
 
-void ExpectSameAsConversion(std::u32string_view score, bool rewrite,
-                            std::size_t max_part_length,
+void ExpectSameAsConversion(std::u32string_view score,
+                            const ConversionOptions& options,
                             const std::string& name) {
   PartTable parts;
   ReadScore(score, parts);
-  const ConversionResult ordinary =
-      ConvertParts(std::move(parts), rewrite, max_part_length);
-  CheckOptions options;
-  options.rewrite_names = rewrite;
-  options.max_part_length = max_part_length;
+  const ConversionResult ordinary = ConvertParts(std::move(parts), options);
   const CheckResult result = CheckScore(score, options);
   ASSERT_EQ(Hex(result.midi), Hex(ordinary.midi)) << name;
   EXPECT_EQ(result.notices, ordinary.notices) << name;
@@ -249,16 +245,20 @@ TEST(CheckTest, SameFileAndNotesAsTheConversion) {
   const std::filesystem::path root(GAKUFU_SOURCE_DIR);
   for (const auto& entry : std::filesystem::directory_iterator(root / "examples")) {
     const std::u32string score = DecodeScoreBytes(ReadFile(entry.path()));
-    ExpectSameAsConversion(score, true, kMaxPartLength,
-                           entry.path().filename().string());
-    ExpectSameAsConversion(score, false, kMaxPartLength,
+    for (bool rewrite : {true, false})
+      ExpectSameAsConversion(score, {.rewrite_names = rewrite},
+                             entry.path().filename().string());
+    // A file cut at its bound lists the notes it kept.
+    ExpectSameAsConversion(score, {.max_output_bytes = 600},
                            entry.path().filename().string());
   }
   for (const auto& entry : std::filesystem::directory_iterator(root / "fuzz/corpus")) {
     const std::string bytes = ReadFile(entry.path());
     const std::u32string score = DecodeScoreBytes(bytes.substr(1));
-    // At the fuzzer's limit, which the corpus's runaway phrases reach.
-    ExpectSameAsConversion(score, (bytes.at(0) & 1) != 0, kFuzzPartLength,
+    // At the fuzzer's budget, which the corpus's runaway phrases reach.
+    ExpectSameAsConversion(score,
+                           {.rewrite_names = (bytes.at(0) & 1) != 0,
+                            .expansion_budget = kFuzzBudget},
                            entry.path().filename().string());
   }
 }

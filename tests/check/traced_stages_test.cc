@@ -31,9 +31,20 @@ void ExpectSameParts(const PartTable& fast, const TracedParts& traced,
   }
 }
 
-// Runs both pipelines stage by stage.
+// The parts that a stage of the traced pipeline stopped at the budget.
+std::vector<int> CutSlots(const StageLog& log, StageEvent event) {
+  std::vector<int> slots;
+  for (const StageNote& note : log.notes)
+    if (note.event == event) slots.push_back(static_cast<int>(note.number));
+  return slots;
+}
+
+// Runs both pipelines stage by stage, each with a budget of `budget`
+// characters.
 void CompareStages(std::u32string_view score, bool rewrite,
-                   std::size_t max_length, const std::string& name) {
+                   std::size_t budget, const std::string& name) {
+  ExpansionBudget fast_budget(budget);
+  ExpansionBudget traced_budget(budget);
   StageLog log;
   PartTable fast;
   const int track_count = ReadScore(score, fast);
@@ -41,21 +52,22 @@ void CompareStages(std::u32string_view score, bool rewrite,
   ExpectSameParts(fast, traced, "reading", name);
   if (track_count == 0) return;
   if (rewrite) {
-    const std::vector<int> cut = RewriteNames(fast, max_length);
-    TraceRewriteNames(traced, max_length, log);
+    const std::vector<int> cut = RewriteNames(fast, fast_budget);
+    TraceRewriteNames(traced, traced_budget, log);
     ExpectSameParts(fast, traced, "name rewriting", name);
-    int traced_cuts = 0;
-    for (const StageNote& note : log.notes)
-      traced_cuts += note.event == StageEvent::kRewriteCut ? 1 : 0;
-    EXPECT_EQ(traced_cuts, static_cast<int>(cut.size())) << name;
+    EXPECT_EQ(CutSlots(log, StageEvent::kRewriteCut), cut) << name;
   }
-  PrepareRhythmParts(fast);
-  TracePrepareRhythmParts(traced);
+  const std::vector<int> drums_cut = PrepareRhythmParts(fast, fast_budget);
+  TracePrepareRhythmParts(traced, traced_budget, log);
   ExpectSameParts(fast, traced, "rhythm", name);
-  const PhraseScanResult phrases = ScanPhrases(fast, max_length);
-  const int marked = TraceScanPhrases(traced, max_length, log);
+  EXPECT_EQ(CutSlots(log, StageEvent::kDrumCut), drums_cut) << name;
+  const PhraseScanResult phrases = ScanPhrases(fast, fast_budget);
+  const int marked = TraceScanPhrases(traced, traced_budget, log);
   ExpectSameParts(fast, traced, "phrases", name);
   ASSERT_EQ(marked, phrases.start_slot) << name;
+  EXPECT_EQ(CutSlots(log, StageEvent::kPhraseCut), phrases.cut_short_slots)
+      << name;
+  EXPECT_EQ(traced_budget.left(), fast_budget.left()) << name;
   if (marked == 0) return;
   StartFromMarker(fast, marked);
   TraceStartFromMarker(traced, marked);
@@ -73,18 +85,22 @@ std::vector<std::filesystem::path> ScoreFiles(const char* folder) {
 TEST(TracedStagesTest, MatchTheFastStagesOnExamplesAndCorpus) {
   for (const auto& path : ScoreFiles("examples")) {
     const std::u32string score = DecodeScoreBytes(ReadFile(path));
-    CompareStages(score, true, kMaxPartLength, path.filename().string());
-    CompareStages(score, false, kMaxPartLength, path.filename().string());
+    CompareStages(score, true, kDefaultExpansionBudget,
+                  path.filename().string());
+    CompareStages(score, false, kDefaultExpansionBudget,
+                  path.filename().string());
   }
   for (const auto& path : ScoreFiles("fuzz/corpus")) {
     const std::string bytes = ReadFile(path);
     ASSERT_FALSE(bytes.empty());
     const std::u32string score = DecodeScoreBytes(bytes.substr(1));
-    // The fuzzer's limit, which the corpus's runaway phrases reach.
+    // The fuzzer's budget, which the corpus's runaway phrases reach.
     CompareStages(score, (bytes[0] & 1) != 0, std::size_t{1} << 16,
                   path.filename().string());
-    // A low limit reaches the stages' cut-short paths.
-    CompareStages(score, (bytes[0] & 1) != 0, 300, path.filename().string());
+    // Low budgets reach every stage's cut-short paths.
+    for (std::size_t budget : {0, 40, 300})
+      CompareStages(score, (bytes[0] & 1) != 0, budget,
+                    path.filename().string());
   }
 }
 
@@ -113,8 +129,9 @@ TEST(TracedStagesTest, MatchTheFastStagesOnGeneratedScores) {
   for (int run = 0; run < 3000; ++run) {
     const std::u32string score = RandomScore(random);
     const std::string name = "run " + std::to_string(run) + ": " + Utf8(score);
-    CompareStages(score, run % 4 != 0, run % 3 == 0 ? 400 : kMaxPartLength,
-                  name);
+    static constexpr std::size_t kBudgets[] = {kDefaultExpansionBudget, 0, 20,
+                                               400};
+    CompareStages(score, run % 4 != 0, kBudgets[run / 2 % 4], name);
     if (HasFatalFailure()) return;
   }
 }

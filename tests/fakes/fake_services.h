@@ -1,13 +1,16 @@
-// In-memory stand-ins for the platform services, recording every call, so
-// that the driver and the score search run without a disk or a desktop.
+// In-memory stand-ins for the platform services, so that the driver and
+// the score search run without a disk or a desktop.
 #ifndef GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
 #define GAKUFU_TESTS_FAKES_FAKE_SERVICES_H_
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
@@ -27,53 +30,68 @@ class FakeFileService : public FileService {
 
   // Paths are used exactly as given: the fake has no current directory.
   std::map<std::string, File> files;
-  std::set<std::string> folders;
+  // Folders have dates, as on a disk, but are no files: they cannot be
+  // read or replaced.
+  std::map<std::string, FileDates> folders;
+  // Other spellings of a path (links): each names the entry it maps to.
+  std::map<std::string, std::string> links;
+  // Files as large as this without the bytes being held (sparse files).
+  std::map<std::string, std::uint64_t> sizes;
+  // Reading these runs out of memory.
+  std::set<std::string> out_of_memory;
   std::set<std::string> unwritable;  // ReplaceFile fails for these paths
-  std::vector<std::string> calls;    // "exists PATH", "delete PATH", ...
 
   void AddFile(const std::string& path, std::string bytes,
                FileDates dates = {}) {
     files[path] = File{std::move(bytes), dates};
   }
+  void AddFolder(const std::string& path, FileDates dates = {}) {
+    folders[path] = dates;
+  }
+  std::string Resolve(const std::string& path) const {
+    const auto link = links.find(path);
+    return link == links.end() ? path : link->second;
+  }
 
   bool FileExists(const std::string& path) override {
-    calls.push_back("exists " + path);
-    return files.count(path) != 0;
-  }
-  Status DeleteFile(const std::string& path) override {
-    calls.push_back("delete " + path);
-    if (files.erase(path) == 0)
-      return Status::Error("cannot delete", path, "no such file");
-    return Status::Ok();
+    return files.count(Resolve(path)) != 0;
   }
   Status ReadTextFile(const std::string& path, std::u32string* text) override {
-    calls.push_back("open " + path);
-    auto it = files.find(path);
+    const std::string entry = Resolve(path);
+    if (folders.count(entry))
+      return Status::Error("cannot read", path, "Is a directory", Cause::kFolder);
+    auto it = files.find(entry);
     if (it == files.end())
-      return Status::Error("cannot open", path, "no such file");
+      return Status::Error("cannot open", path, "no such file", Cause::kNotFound);
+    if (auto size = sizes.find(entry);
+        size != sizes.end() && size->second > kMaxScoreBytes)
+      return Status::Error("cannot read", path, "too large", Cause::kTooLarge);
+    if (out_of_memory.count(entry)) throw std::bad_alloc();
     *text = DecodeScoreBytes(it->second.bytes);
     return Status::Ok();
   }
-  std::vector<std::string> ListFiles(const std::string& folder) override {
-    calls.push_back("list " + folder);
-    std::vector<std::string> names;
-    for (const auto& [path, file] : files) {
-      if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-          path.find('/', folder.size()) == std::string::npos)
-        names.push_back(path.substr(folder.size()));
-    }
-    return names;
-  }
   bool GetFileDates(const std::string& path, FileDates* dates) override {
-    auto it = files.find(path);
+    const std::string entry = Resolve(path);
+    if (auto folder = folders.find(entry); folder != folders.end()) {
+      *dates = folder->second;
+      return true;
+    }
+    auto it = files.find(entry);
     if (it == files.end()) return false;
     *dates = it->second.dates;
     return true;
   }
+  bool SameFile(const std::string& a, const std::string& b) override {
+    const std::string entry = Resolve(a);
+    return entry == Resolve(b) && (files.count(entry) || folders.count(entry));
+  }
   Status ReplaceFile(const std::string& path, std::string_view bytes) override {
-    calls.push_back("replace " + path);
+    if (folders.count(path))
+      return Status::Error("cannot replace", path, "Is a directory", Cause::kFolder);
     if (unwritable.count(path))
-      return Status::Error("cannot write", path, "Permission denied");
+      return Status::Error("cannot write", path, "Permission denied", Cause::kDenied);
+    // As a rename does, a link in the way is replaced, not followed.
+    links.erase(path);
     files[path] = File{std::string(bytes), {}};
     return Status::Ok();
   }
@@ -85,11 +103,15 @@ class FakeShellService : public ShellService {
   std::vector<RecentShortcut> recent;
   std::vector<std::string> launched;  // every document handed to Run
   bool run_fails = false;
+  bool recent_out_of_memory = false;  // reading the list exhausts memory
 
   std::string SpecialFolders(const std::string& name) override {
     return special_folders[name];
   }
-  std::vector<RecentShortcut> RecentShortcuts() override { return recent; }
+  std::vector<RecentShortcut> RecentShortcuts() override {
+    if (recent_out_of_memory) throw std::bad_alloc();
+    return recent;
+  }
   Status Run(const std::string& document) override {
     launched.push_back(document);
     if (run_fails) return Status::Error("cannot open", document, "no player");

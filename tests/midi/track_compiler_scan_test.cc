@@ -192,6 +192,12 @@ std::string CompileRun(const std::vector<std::u32string>& parts,
   return file;
 }
 
+// The compiler's own CompilePart, with no bound on the file.
+void CompileUnbounded(std::u32string_view text, int slot, BankMode& bank_mode,
+                      SmfWriter& writer) {
+  CompilePart(text, slot, bank_mode, writer);
+}
+
 TEST(TrackCompilerScanTest, MatchesTheCharacterByCharacterScan) {
   std::mt19937 random(20261212);
   std::uniform_int_distribution<int> slot(1, 16);
@@ -204,7 +210,7 @@ TEST(TrackCompilerScanTest, MatchesTheCharacterByCharacterScan) {
       slots.push_back(slot(random));
     }
     const std::string expected = CompileRun(parts, slots, reference::CompilePart);
-    const std::string actual = CompileRun(parts, slots, CompilePart);
+    const std::string actual = CompileRun(parts, slots, CompileUnbounded);
     if (actual != expected) {
       for (const std::u32string& part : parts) ADD_FAILURE() << Utf8(part);
       ASSERT_EQ(Hex(actual), Hex(expected)) << "run " << run;
@@ -229,7 +235,7 @@ TEST(TrackCompilerScanTest, MatchesOnLongChordsAndTies) {
     const std::vector<std::u32string> parts = {text};
     const std::vector<int> slots = {1 + run % 16};
     const std::string expected = CompileRun(parts, slots, reference::CompilePart);
-    const std::string actual = CompileRun(parts, slots, CompilePart);
+    const std::string actual = CompileRun(parts, slots, CompileUnbounded);
     ASSERT_EQ(actual, expected) << Utf8(text);
   }
 }

@@ -1,13 +1,22 @@
-// Replacing the output file on POSIX: the new bytes arrive whole or not at
-// all. The failures are made in ways that hold for root as well (tests may
-// run as root, where permission bits stop nothing): a parent that is a
-// file, a target that is a folder, and a file-size limit that makes the
-// write itself fail part-way, as a full disk does.
+// The file service on POSIX against the real disk. Reading: only regular
+// files, without waiting on pipes or devices, and not past the size
+// limit. Replacing the output file: the new bytes arrive whole or not at
+// all, with the old file's mode, and no temporary outlives the run. The
+// failures are made in ways that hold for root as well (tests may run as
+// root, where permission bits stop nothing): a parent that is a file, a
+// target that is a folder, a file-size limit that makes the write itself
+// fail part-way, as a full disk does, and a child that gives up root.
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -116,6 +125,167 @@ TEST_F(FileServicePosixTest, FailuresNameThePathKeepTheOldFileAndLeaveNoTemp) {
     EXPECT_TRUE(fs::is_directory(dir_ / "folder演奏.mid" / "inside"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"file", "folder演奏.mid", "曲演奏.mid"}));
   }
+}
+
+// Runs `body` in a child process and gives its wait status.
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST_F(FileServicePosixTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
+  const fs::path fifo = dir_ / "管楽譜.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder楽譜.txt");
+  fs::create_symlink(fifo, dir_ / "link楽譜.txt");
+  fs::create_symlink("/dev/zero", dir_ / "zero楽譜.txt");
+  WriteFile(dir_ / "big楽譜.txt", "");
+  fs::resize_file(dir_ / "big楽譜.txt", kMaxScoreBytes + 1);  // sparse
+  WriteFile(dir_ / "曲楽譜.txt", "どれみ");
+  const struct {
+    const char* name;
+    std::string path;
+    Cause cause;  // kNone: read
+  } cases[] = {
+      {"regular file", (dir_ / "曲楽譜.txt").string(), Cause::kNone},
+      {"pipe", fifo.string(), Cause::kNotAFile},
+      {"link to a pipe", (dir_ / "link楽譜.txt").string(), Cause::kNotAFile},
+      {"link to an endless device", (dir_ / "zero楽譜.txt").string(),
+       Cause::kNotAFile},
+      {"folder", (dir_ / "folder楽譜.txt").string(), Cause::kFolder},
+      {"over the size limit", (dir_ / "big楽譜.txt").string(), Cause::kTooLarge},
+      {"missing", (dir_ / "無い楽譜.txt").string(), Cause::kNotFound},
+      {"NUL in the path", (dir_ / "曲楽譜.txt").string() + std::string(1, '\0'),
+       Cause::kNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u32string text;
+    const auto start = std::chrono::steady_clock::now();
+    const Status status = files_->ReadTextFile(c.path, &text);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(status.ok(), c.cause == Cause::kNone) << status.ToString();
+    EXPECT_EQ(status.cause(), c.cause);
+    if (status.ok()) {
+      EXPECT_EQ(text, U"どれみ");
+    }
+  }
+}
+
+TEST_F(FileServicePosixTest, SameFileThroughAnySpelling) {
+  const fs::path score = dir_ / "曲演奏.mid";
+  WriteFile(score, "MThd");
+  WriteFile(dir_ / "other", "MThd");
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink(score, dir_ / "link");
+  fs::create_hard_link(score, dir_ / "hard");
+  const struct {
+    const char* name;
+    fs::path other;
+    bool same;
+  } cases[] = {
+      {"same path", score, true},
+      {"through ..", dir_ / "sub" / ".." / "曲演奏.mid", true},
+      {"symbolic link", dir_ / "link", true},
+      {"hard link", dir_ / "hard", true},
+      {"other file, same bytes", dir_ / "other", false},
+      {"missing", dir_ / "none", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files_->SameFile(score.string(), c.other.string()), c.same);
+    EXPECT_EQ(files_->SameFile(c.other.string(), score.string()), c.same);
+  }
+  EXPECT_FALSE(files_->SameFile((dir_ / "none").string(), (dir_ / "none").string()));
+}
+
+TEST_F(FileServicePosixTest, ReplacementKeepsTheOldModeAndNameLengthsThatFit) {
+  const mode_t mask = umask(022);
+  const struct {
+    const char* name;
+    std::string file_name;
+    int old_mode;  // -1: no old file
+    mode_t expected;
+  } cases[] = {
+      {"private file stays private", "曲演奏.mid", 0600, 0600},
+      {"group-readable stays so", "曲演奏.mid", 0640, 0640},
+      {"new file follows the umask", "新演奏.mid", -1, 0644},
+      {"longest ASCII name", std::string(255 - 4, 'a') + ".mid", -1, 0644},
+      // 253 bytes of three-byte characters: the temporary's name is cut
+      // between two of them.
+      {"long Japanese name", [] {
+         std::string name;
+         for (int i = 0; i < 81; ++i) name += "曲";
+         return name + "演奏.mid";
+       }(), 0600, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / c.file_name;
+    if (c.old_mode >= 0) {
+      WriteFile(path, "old");
+      ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.old_mode)), 0);
+    }
+    const Status status = files_->ReplaceFile(path.string(), "new");
+    ASSERT_TRUE(status.ok()) << status.ToString();
+    EXPECT_EQ(ReadFile(path), "new");
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.expected);
+    EXPECT_EQ(Names(), std::vector<std::string>{c.file_name});
+    fs::remove(path);
+  }
+  umask(mask);
+}
+
+TEST_F(FileServicePosixTest, RunKilledWhileWritingLeavesNoTemporary) {
+  const fs::path path = dir_ / "曲演奏.mid";
+  WriteFile(path, "old");
+  // A stale temporary of this output (from a run killed before its
+  // rename) goes; one of another output and one of another shape stay.
+  WriteFile(dir_ / ".曲演奏.mid.Ab12Cd", "stale");
+  WriteFile(dir_ / ".他演奏.mid.Ab12Cd", "other");
+  WriteFile(dir_ / ".曲演奏.mid.long123", "kept");
+  // The child is killed by the system in the middle of its write, by the
+  // file-size limit's own signal.
+  const int status = InChild([&] {
+    rlimit limit{.rlim_cur = 1 << 16, .rlim_max = RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);
+    NewFileService()->ReplaceFile(path.string(), std::string(1 << 20, 'n'));
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{".他演奏.mid.Ab12Cd",
+                                               ".曲演奏.mid.long123",
+                                               "曲演奏.mid"}));
+  ASSERT_TRUE(files_->ReplaceFile(path.string(), "new").ok());
+  EXPECT_EQ(ReadFile(path), "new");
+}
+
+TEST_F(FileServicePosixTest, ReadOnlyFolderKeepsTheOldFileAndSaysWhy) {
+  const fs::path folder = dir_ / "読み取り専用";
+  fs::create_directory(folder);
+  WriteFile(folder / "曲演奏.mid", "old");
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  // Root may write anywhere: the child gives up root first.
+  const int status = InChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+    const Status result =
+        NewFileService()->ReplaceFile((folder / "曲演奏.mid").string(), "new");
+    return !result.ok() && result.cause() == Cause::kDenied ? 0 : 1;
+  });
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(folder / "曲演奏.mid"), "old");
+  EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "曲演奏.mid");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The Windows file service against the real file system: Japanese names,
 // folders that are not files, and replacing a file that someone holds open.
 #include <windows.h>
-#undef DeleteFile
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_service.h"
 #include "platform/win32_util.h"
@@ -35,10 +35,25 @@ class FileServiceWin32Test : public ::testing::Test {
     dir_ = narrow.c_str();
   }
   void TearDown() override {
-    for (const std::string& name : files_->ListFiles(dir_))
+    for (const std::string& name : Names())
       DeleteFileW(Widen(dir_ + name).c_str());
     RemoveDirectoryW((folder_ + L"sub").c_str());
     RemoveDirectoryW(folder_.c_str());
+  }
+
+  // The names of the files (not folders) in the test's folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        names.push_back(win32::Narrow(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   void Write(const std::string& name, const std::string& bytes) {
@@ -63,31 +78,48 @@ class FileServiceWin32Test : public ::testing::Test {
   std::unique_ptr<FileService> files_ = NewFileService();
 };
 
-TEST_F(FileServiceWin32Test, FindsListsAndReadsFilesWithJapaneseNames) {
+TEST_F(FileServiceWin32Test, FindsAndReadsFilesWithJapaneseNames) {
   Write("春楽譜.txt", "\x82\xC7\x82\xEA\r\n\x82\xDD");  // Shift-JIS どれ / み
-  Write("b.txt", "x");
   ASSERT_TRUE(CreateDirectoryW((folder_ + L"sub").c_str(), nullptr));
 
   EXPECT_TRUE(files_->FileExists(dir_ + "春楽譜.txt"));
   EXPECT_FALSE(files_->FileExists(dir_ + "sub"));
   EXPECT_FALSE(files_->FileExists(dir_ + "秋楽譜.txt"));
 
-  std::vector<std::string> names = files_->ListFiles(dir_);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "春楽譜.txt"}));
-  // The folder may also be named without its trailing separator.
-  EXPECT_EQ(files_->ListFiles(dir_.substr(0, dir_.size() - 1)).size(), 2u);
+  std::u32string text;
+  const Status read = files_->ReadTextFile(dir_ + "春楽譜.txt", &text);
+  ASSERT_TRUE(read.ok()) << read.ToString();
+  EXPECT_EQ(text, U"どれ\r\nみ");
 
-  Status status;
-  auto reader = files_->OpenTextFile(dir_ + "春楽譜.txt", &status);
-  ASSERT_NE(reader, nullptr) << status.ToString();
-  EXPECT_EQ(reader->ReadLine(), U"どれ");
-  EXPECT_EQ(reader->ReadLine(), U"み");
-  EXPECT_TRUE(reader->AtEndOfStream());
+  const Status missing = files_->ReadTextFile(dir_ + "秋楽譜.txt", &text);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.path(), dir_ + "秋楽譜.txt");
+  EXPECT_EQ(files_->ReadTextFile(dir_ + "sub", &text).cause(), Cause::kFolder);
+}
 
-  EXPECT_EQ(files_->OpenTextFile(dir_ + "秋楽譜.txt", &status), nullptr);
-  EXPECT_FALSE(status.ok());
-  EXPECT_EQ(status.path(), dir_ + "秋楽譜.txt");
+TEST_F(FileServiceWin32Test, SameFileThroughAnySpelling) {
+  Write("Song演奏.mid", "MThd");
+  Write("other.mid", "MThd");
+  ASSERT_TRUE(CreateDirectoryW((folder_ + L"sub").c_str(), nullptr));
+  const std::string file = dir_ + "Song演奏.mid";
+  std::string slashes = file;
+  for (char& c : slashes) if (c == '\\') c = '/';
+  const struct {
+    const char* name;
+    std::string other;
+    bool same;
+  } cases[] = {
+      {"same path", file, true},
+      {"other letter case", dir_ + "SONG演奏.MID", true},
+      {"forward slashes", slashes, true},
+      {"through ..", dir_ + "sub\\..\\Song演奏.mid", true},
+      {"other file, same bytes", dir_ + "other.mid", false},
+      {"missing", dir_ + "none.mid", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files_->SameFile(file, c.other), c.same);
+  }
 }
 
 TEST_F(FileServiceWin32Test, DatesAreSecondsSince1970) {
@@ -100,17 +132,11 @@ TEST_F(FileServiceWin32Test, DatesAreSecondsSince1970) {
   EXPECT_FALSE(files_->GetFileDates(dir_ + "none.txt", &dates));
 }
 
-TEST_F(FileServiceWin32Test, ReplacesAndDeletes) {
+TEST_F(FileServiceWin32Test, ReplacesWholeAndLeavesNoTemporary) {
   Write("演奏.mid", std::string(100, 'o'));
   Write("演奏.mid", "new");
   EXPECT_EQ(Read("演奏.mid"), "new");
-  EXPECT_EQ(files_->ListFiles(dir_), std::vector<std::string>{"演奏.mid"});
-
-  EXPECT_TRUE(files_->DeleteFile(dir_ + "演奏.mid").ok());
-  EXPECT_FALSE(files_->FileExists(dir_ + "演奏.mid"));
-  const Status again = files_->DeleteFile(dir_ + "演奏.mid");
-  EXPECT_FALSE(again.ok());
-  EXPECT_EQ(again.path(), dir_ + "演奏.mid");
+  EXPECT_EQ(Names(), std::vector<std::string>{"演奏.mid"});
 }
 
 TEST_F(FileServiceWin32Test, FileHeldOpenByAPlayerIsKeptWhole) {
@@ -125,8 +151,21 @@ TEST_F(FileServiceWin32Test, FileHeldOpenByAPlayerIsKeptWhole) {
 
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.path(), dir_ + "演奏.mid");
+  EXPECT_EQ(status.cause(), Cause::kInUse) << status.ToString();
   EXPECT_EQ(Read("演奏.mid"), "old");
-  EXPECT_EQ(files_->ListFiles(dir_), std::vector<std::string>{"演奏.mid"});
+  EXPECT_EQ(Names(), std::vector<std::string>{"演奏.mid"});
+}
+
+TEST_F(FileServiceWin32Test, ReadOnlyOldOutputIsKeptAndSaysWhy) {
+  Write("演奏.mid", "old");
+  const std::wstring path = folder_ + L"演奏.mid";
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  const Status status = files_->ReplaceFile(dir_ + "演奏.mid", "new");
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.cause(), Cause::kReadOnly) << status.ToString();
+  EXPECT_EQ(Read("演奏.mid"), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"演奏.mid"});
 }
 
 TEST_F(FileServiceWin32Test, ReplaceInAMissingFolderFails) {

@@ -1,5 +1,6 @@
-// The POSIX shell service against a temporary home: the recent-files
-// lists, the documents folder, launching and local times.
+// The POSIX shell service against a temporary home: where it finds the
+// recent-files lists and the documents folder, launching and local times.
+// The readers of those files have tests of their own on plain texts.
 #include "platform/shell_service_posix.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "fakes/temp_home.h"
+#include "platform/process.h"
+#include "support/shortcuts.h"
 
 namespace gakufu {
 namespace {
@@ -30,77 +34,13 @@ class ShellServicePosixTest : public ::testing::Test {
   PosixShellService shell_;
 };
 
-void ExpectShortcut(const RecentShortcut& actual, const std::string& name,
-                    double created, const std::string& target) {
-  EXPECT_EQ(actual.name, name);
-  EXPECT_NEAR(actual.created, created, 1e-3) << actual.name;
-  EXPECT_EQ(actual.target, target);
-}
-
-constexpr char kXbel[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<xbel version="1.0"
-      xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
-      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"
->
-  <!-- <bookmark href="file:///commented/out楽譜.txt"/> -->
-  <bookmark href="file:///home/u/%E6%9B%B2%20%E6%A5%BD%E8%AD%9C.txt" added="2026-11-30T08:00:00Z" modified="2026-12-01T10:20:30.123456Z" visited="2026-11-30T09:00:00.5Z">
-    <info>
-      <metadata owner="http://freedesktop.org">
-        <mime:mime-type type="text/plain"/>
-        <bookmark:applications>
-          <bookmark:application name="gedit" exec="&apos;gedit %u&apos;" modified="2027-01-01T00:00:00Z" count="2"/>
-        </bookmark:applications>
-      </metadata>
-    </info>
-  </bookmark>
-  <bookmark href="https://example.org/%E6%A5%BD%E8%AD%9C.txt" added="2026-12-02T00:00:00Z"/>
-  <bookmark href="file://otherhost/share/%E6%A5%BD%E8%AD%9C.txt" added="2026-12-02T00:00:00Z"/>
-  <bookmark href="file:///tmp/bad%zz%E6%A5%BD%E8%AD%9C.txt" added="2026-12-02T00:00:00Z"/>
-  <bookmark href='file://localhost/tmp/A&amp;B&#x697D;&#35676;.txt' added="2026-12-02T00:00:00Z" modified="not a time"/>
-  <bookmark href="file:///tmp/%E6%A5%BD%E8%AD%9C.txt" added="2026-12-02T09:00:00+09:00"/>
-</xbel>
-)";
-
-TEST_F(ShellServicePosixTest, ReadsLocalBookmarksOfTheRecentFilesList) {
-  TempHome::Write(Xbel(), kXbel);
-  const std::vector<RecentShortcut> recent = Recent();
-  // Commented-out, web, remote-host and badly escaped entries are left out;
-  // the application's own "modified" is not the bookmark's.
-  ASSERT_EQ(recent.size(), 3u);
-  ExpectShortcut(recent[0], "曲 楽譜.txt.lnk", 1796120430.123456,
-                 "/home/u/曲 楽譜.txt");
-  ExpectShortcut(recent[1], "A&B楽譜.txt.lnk", 1796169600, "/tmp/A&B楽譜.txt");
-  ExpectShortcut(recent[2], "楽譜.txt.lnk", 1796169600,
-                 "/tmp/楽譜.txt");
-}
-
-TEST_F(ShellServicePosixTest, DamagedOrMissingListGivesNothing) {
-  EXPECT_TRUE(Recent().empty());  // no list at all
-
-  const std::string good = R"(<bookmark href="file:///a/楽譜.txt"/>)";
-  const struct {
-    const char* name;
-    std::string text;
-  } cases[] = {
-      {"empty", ""},
-      {"cut short", "<xbel>" + good},
-      {"crossed tags", "<xbel><info>" + good + "</xbel></info>"},
-      {"unknown entity",
-       "<xbel>" + good + R"(<bookmark href="file:///a/&nbsp;.txt"/></xbel>)"},
-      {"unquoted value",
-       "<xbel>" + good + "<bookmark href=file:///b/楽譜.txt/></xbel>"},
-      {"open comment", "<xbel>" + good + "<!-- </xbel>"},
-      {"open tag", "<xbel>" + good + "</xbel"},
-      {"other root", "<xml>" + good + "</xml>"},
-      {"two roots", "<xbel>" + good + "</xbel><xbel></xbel>"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempHome::Write(Xbel(), c.text);
-    EXPECT_TRUE(Recent().empty());
-  }
-  TempHome::Write(Xbel(), "<xbel>" + good + "</xbel>");
-  EXPECT_EQ(Recent().size(), 1u);  // the same entry in a sound list
+TEST_F(ShellServicePosixTest, ListThatIsMissingDamagedOrNoFileGivesNothing) {
+  EXPECT_TRUE(Recent().empty());
+  TempHome::Write(Xbel(), "<xbel><bookmark href=\"file:///a\"/>");
+  EXPECT_TRUE(Recent().empty());
+  std::filesystem::remove(Xbel());
+  ASSERT_EQ(mkfifo(Xbel().c_str(), 0600), 0);
+  EXPECT_TRUE(Recent().empty()) << "a pipe in the list's place is skipped";
 }
 
 TEST_F(ShellServicePosixTest, AddsKdeRecentDocumentsInNameOrder) {
@@ -127,38 +67,14 @@ TEST_F(ShellServicePosixTest, AddsKdeRecentDocumentsInNameOrder) {
                  home_.home() + "/曲楽譜.txt");
 }
 
-TEST_F(ShellServicePosixTest, DocumentsFolderFromUserDirs) {
-  const std::string home = home_.home();
-  const struct {
-    const char* name;
-    std::optional<std::string> user_dirs;  // nullopt: no file
-    std::string documents;
-  } cases[] = {
-      {"home relative", "XDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n",
-       home + "/ドキュメント"},
-      {"absolute, among others",
-       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-       "  XDG_DOCUMENTS_DIR = \"/srv/docs/\"\r\n",
-       "/srv/docs"},
-      {"escaped quote", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n",
-       home + "/My \"Docs\""},
-      {"last line wins",
-       "XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"\n",
-       home + "/b"},
-      {"relative path", "XDG_DOCUMENTS_DIR=\"docs\"\n", home + "/Documents"},
-      {"not $HOME", "XDG_DOCUMENTS_DIR=\"$HOMEdocs\"\n", home + "/Documents"},
-      {"open quote", "XDG_DOCUMENTS_DIR=\"$HOME/a\n", home + "/Documents"},
-      {"other key only", "XDG_MUSIC_DIR=\"$HOME/Music\"\n",
-       home + "/Documents"},
-      {"no file", std::nullopt, home + "/Documents"},
-  };
+TEST_F(ShellServicePosixTest, DocumentsFolderFromUserDirsElseUnderHome) {
   const std::string file = home_.config() + "/user-dirs.dirs";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::remove(file.c_str());
-    if (c.user_dirs) TempHome::Write(file, *c.user_dirs);
-    EXPECT_EQ(shell_.SpecialFolders("mydocuments"), c.documents);
-  }
+  EXPECT_EQ(shell_.SpecialFolders("mydocuments"), home_.home() + "/Documents");
+  TempHome::Write(file, "XDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n");
+  EXPECT_EQ(shell_.SpecialFolders("mydocuments"),
+            home_.home() + "/ドキュメント");
+  TempHome::Write(file, "XDG_DOCUMENTS_DIR=\"docs\"\n");
+  EXPECT_EQ(shell_.SpecialFolders("mydocuments"), home_.home() + "/Documents");
 }
 
 TEST_F(ShellServicePosixTest, BaseFoldersFollowTheXdgRules) {
@@ -204,7 +120,10 @@ TEST_F(ShellServicePosixTest, RunHandsThePathOverAsOneArgument) {
       {"blanks", "/tmp/a b/春 楽譜.txt", "/tmp/a b/春 楽譜.txt"},
       {"quoted as for the Windows shell", "\"/tmp/a b/春演奏.mid\"",
        "/tmp/a b/春演奏.mid"},
-      {"leading dash", "-演奏.mid", "./-演奏.mid"},
+      {"leading dash", "-演奏.mid", CurrentDirPrefix() + "-演奏.mid"},
+      {"relative name that looks like an address",
+       "https:evil.example演奏.mid",
+       CurrentDirPrefix() + "https:evil.example演奏.mid"},
       {"shell characters", "/tmp/$(echo x);'`.mid", "/tmp/$(echo x);'`.mid"},
   };
   for (const auto& c : cases) {
@@ -236,10 +155,13 @@ TEST_F(ShellServicePosixTest, RunReportsAnOpenerThatFails) {
 }
 
 TEST_F(ShellServicePosixTest, RunDoesNotWaitForAnOpenerThatKeepsRunning) {
-  // "sleep 1" stands for an opener that shows the document itself.
-  PosixShellService shell("sleep", milliseconds(100));
+  // An opener that shows the document itself and keeps running.
+  const std::string script = home_.root() + "/player";
+  TempHome::Write(script, "#!/bin/sh\nexec sleep 1\n");
+  chmod(script.c_str(), 0755);
+  PosixShellService shell(script, milliseconds(100));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(shell.Run("1").ok());
+  EXPECT_TRUE(shell.Run("/tmp/春演奏.mid").ok());
   EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(900));
 }
 

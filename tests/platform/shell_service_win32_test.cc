@@ -1,7 +1,6 @@
 // The Windows shell service against the real shell: known folders, a
 // shortcut read back from the Recent folder, and a launch that fails.
 #include <windows.h>
-#undef DeleteFile  // windows.h maps it to DeleteFileA; FileService has one
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>

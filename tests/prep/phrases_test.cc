@@ -136,50 +136,65 @@ TEST(ScanPhrasesTest, StartSlotIsTheHighestPartWithAnS) {
 // phrase 2 and inserts it again, without end.
 constexpr std::u32string_view kRunaway = U"*2:あ*]*2:2:同]";
 
-TEST(ScanPhrasesTest, RunawayRecallsStopAtTheLengthLimit) {
-  constexpr std::size_t kLimit = 200;
-  PartTable parts;
-  parts[0] = U"*1:~E]";
-  parts[3] = kRunaway;
-  parts[4] = U"*1:同]";
-  parts[5] = kRunaway;
-  const PhraseScanResult result = ScanPhrases(parts, kLimit);
-  EXPECT_EQ(result.cut_short_slots, (std::vector<int>{3, 5}));
-  for (int slot : {3, 5}) {
-    SCOPED_TRACE(slot);
-    EXPECT_LE(parts[slot].size(), kLimit);
-    EXPECT_GT(parts[slot].size(), kLimit / 2);
-    EXPECT_TRUE(parts[slot].starts_with(U"*2:あ*]*2:2:同あ*2:同あ*2:同あ*2:同"));
-    EXPECT_TRUE(parts[slot].ends_with(U"同]" + std::u32string(kPartTail)));
+// The characters that the scan added to `parts`, over their texts in
+// `before` and the tails.
+std::size_t Growth(const PartTable& before, const PartTable& parts) {
+  std::size_t growth = 0;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (!before[slot].empty())
+      growth += parts[slot].size() - before[slot].size() - kPartTail.size();
   }
-  // Other parts recall as usual.
-  EXPECT_EQ(Utf8(parts[4]), Utf8(WithTail(U"*1:同~E]同]")));
+  return growth;
 }
 
-TEST(ScanPhrasesTest, RunawayRecallsEndUnderTheDefaultLimit) {
+TEST(ScanPhrasesTest, RunawayRecallsShareOneBudget) {
+  constexpr std::size_t kBudget = 200;
+  PartTable parts;
+  parts[0] = U"*1:~E]";
+  parts[2] = U"*1:同]";
+  parts[3] = kRunaway;
+  parts[5] = kRunaway;
+  const PartTable before = parts;
+  ExpansionBudget budget(kBudget);
+  const PhraseScanResult result = ScanPhrases(parts, budget);
+  EXPECT_EQ(result.cut_short_slots, (std::vector<int>{3, 5}));
+  // A part before the runaways recalls as usual.
+  EXPECT_EQ(Utf8(parts[2]), Utf8(WithTail(U"*1:同~E]同]")));
+  // The first runaway takes most of what is left, and the second can no
+  // longer insert its phrase, grown by the first.
+  const std::size_t growth = Growth(before, parts);
+  EXPECT_LE(growth, kBudget);
+  EXPECT_EQ(budget.left(), kBudget - growth);
+  EXPECT_GT(parts[3].size(), kBudget / 2);
+  EXPECT_TRUE(parts[3].starts_with(U"*2:あ*]*2:2:同あ*2:同あ*2:同あ*2:同"));
+  EXPECT_TRUE(parts[3].ends_with(U"同]" + std::u32string(kPartTail)));
+  EXPECT_EQ(Utf8(parts[5]), Utf8(WithTail(kRunaway)));
+}
+
+TEST(ScanPhrasesTest, RunawayRecallsEndWithinTheDefaultBudget) {
   PartTable parts;
   parts[1] = kRunaway;
   parts[2] = kRunaway;
+  const PartTable before = parts;
   const PhraseScanResult result = ScanPhrases(parts);
   EXPECT_EQ(result.cut_short_slots, (std::vector<int>{1, 2}));
-  for (int slot : {1, 2}) {
-    EXPECT_LE(parts[slot].size(), kMaxPartLength);
-    EXPECT_GT(parts[slot].size(), kMaxPartLength / 2);
-    EXPECT_TRUE(parts[slot].ends_with(kPartTail));
-  }
+  EXPECT_LE(Growth(before, parts), kDefaultExpansionBudget);
+  EXPECT_GT(Growth(before, parts), kDefaultExpansionBudget / 2);
 }
 
 // The pass as the notation defines it: every recall rebuilds the part's
 // text, and the scan runs over it by position.
-PhraseScanResult ScanByRebuilding(PartTable& parts, std::size_t limit) {
+PhraseScanResult ScanByRebuilding(PartTable& parts, std::size_t budget) {
   PhraseScanResult result;
   std::vector<std::u32string> phrases(65);
+  const std::size_t longest_insert = budget;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     std::u32string& text = parts[slot];
     if (text.empty()) continue;
     int state = 0;
     std::size_t end = text.size() + 2;
     text += kPartTail;
+    const std::size_t limit = text.size() + budget;
     bool cut_short = false;
     for (std::size_t pos = 0; pos != end; ++pos) {
       const char32_t c = text[pos];
@@ -200,7 +215,7 @@ PhraseScanResult ScanByRebuilding(PartTable& parts, std::size_t limit) {
         continue;
       }
       std::u32string& phrase = phrases[state];
-      if (phrase.size() < limit) phrase += c;
+      if (phrase.size() <= longest_insert) phrase += c;
       if (c == U'同') {
         state = 0;
         if (cut_short || text.size() + phrase.size() > limit) {
@@ -212,6 +227,7 @@ PhraseScanResult ScanByRebuilding(PartTable& parts, std::size_t limit) {
       }
       if (c == U']' || c == U'*' || c == U'|') state = 0;
     }
+    budget = limit - text.size();
     if (cut_short) result.cut_short_slots.push_back(slot);
   }
   return result;
@@ -221,7 +237,7 @@ TEST(ScanPhrasesTest, AgreesWithRebuildingTheTextOnEveryRecall) {
   // Random texts of phrase marks: nested recalls, recalls inside inserted
   // text, headers carried from one part to the next, runaways.
   constexpr std::u32string_view kAlphabet = U"*12:同]|CS0.-";
-  constexpr std::size_t kLimit = 400;
+  constexpr std::size_t kBudget = 400;
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
   std::uniform_int_distribution<std::size_t> length(0, 24);
@@ -234,8 +250,9 @@ TEST(ScanPhrasesTest, AgreesWithRebuildingTheTextOnEveryRecall) {
     SCOPED_TRACE(Utf8(parts[0]) + " / " + Utf8(parts[1]) + " / " +
                  Utf8(parts[2]));
     PartTable expected = parts;
-    const PhraseScanResult want = ScanByRebuilding(expected, kLimit);
-    const PhraseScanResult got = ScanPhrases(parts, kLimit);
+    const PhraseScanResult want = ScanByRebuilding(expected, kBudget);
+    ExpansionBudget budget(kBudget);
+    const PhraseScanResult got = ScanPhrases(parts, budget);
     for (int slot : {0, 1, 2})
       ASSERT_EQ(Utf8(parts[slot]), Utf8(expected[slot])) << slot;
     ASSERT_EQ(got.start_slot, want.start_slot);
@@ -264,7 +281,7 @@ TEST(ScanPhrasesTest, FindsMarksAnywhereInLongTexts) {
     SCOPED_TRACE(Utf8(parts[0]) + " / " + Utf8(parts[1]) + " / " +
                  Utf8(parts[2]));
     PartTable expected = parts;
-    const PhraseScanResult want = ScanByRebuilding(expected, kMaxPartLength);
+    const PhraseScanResult want = ScanByRebuilding(expected, kDefaultExpansionBudget);
     const PhraseScanResult got = ScanPhrases(parts);
     for (int slot : {0, 1, 2})
       ASSERT_EQ(Utf8(parts[slot]), Utf8(expected[slot])) << slot;

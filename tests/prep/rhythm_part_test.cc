@@ -2,6 +2,7 @@
 // word, and the bar marks that close every part.
 #include "prep/rhythm_part.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,6 +218,47 @@ TEST(RhythmPartTest, MatchesTheLiteralRuleOnRandomParts) {
       return;
     }
   }
+}
+
+// With a small budget, a part that the stage did not stop is converted in
+// full, and all parts together grow by no more than the budget.
+TEST(RhythmPartTest, ABudgetStopsPartsAndNeverLetsThemPassIt) {
+  const std::u32string_view pieces[] = {
+      U"りずむ", U"りずむ", U"ばす", U"すね", U"上ば", U"ぼん", U"さい",
+      U"ほい",   U"B",      U"C",    U"た",   U"4",    U"くAB", U"Bほい"};
+  std::mt19937 random(31);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 30);
+  std::uniform_int_distribution<std::size_t> budget_size(0, 60);
+  int stopped = 0;
+  for (int round = 0; round < 3000; ++round) {
+    PartTable parts;
+    for (int slot : {0, 4, kRhythmSlot, 12}) {
+      const int n = length(random);
+      for (int i = 0; i < n; ++i) parts[slot] += pieces[piece(random)];
+    }
+    const PartTable before = parts;
+    PartTable literal = parts;
+    PrepareLiterally(literal);
+    ExpansionBudget budget(budget_size(random));
+    const std::size_t given = budget.left();
+    const std::vector<int> cut = PrepareRhythmParts(parts, budget);
+    std::size_t growth = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      if (before[slot].empty()) continue;
+      const std::size_t size = parts[slot].size() - kBars.size();
+      if (size > before[slot].size()) growth += size - before[slot].size();
+      if (std::find(cut.begin(), cut.end(), slot) == cut.end()) {
+        ASSERT_EQ(Utf8(parts[slot]), Utf8(literal[slot])) << round;
+      }
+    }
+    ASSERT_LE(growth, given) << round;
+    ASSERT_EQ(budget.left(), given - growth) << round;
+    stopped += cut.empty() ? 0 : 1;
+  }
+  // Both outcomes are common.
+  EXPECT_GT(stopped, 300);
+  EXPECT_LT(stopped, 2700);
 }
 
 TEST(RhythmPartTest, ManyRhythmWordsStayCheap) {

@@ -276,37 +276,51 @@ TEST(RewriteNamesTest, RewritesPartsOneToSixteenOnly) {
   for (int slot : {2, 9, 11, 15}) EXPECT_TRUE(parts[slot].empty());
 }
 
-TEST(RewriteNamesTest, StopsRewritingAPartThatWouldOutgrowTheLimit) {
+TEST(RewriteNamesTest, StopsRewritingAPartThatWouldOutgrowTheBudget) {
   const std::u32string pattern = Rewrite(U"仮");
   struct Case {
     const char* name;
     std::u32string text;
-    std::size_t limit;
+    std::size_t budget;
     std::u32string expected;
     bool cut;
   };
   const Case cases[] = {
-      {"third pattern crosses", U"仮仮仮", 300, pattern + pattern + U"仮",
+      {"third pattern crosses", U"仮仮仮", 297, pattern + pattern + U"仮",
        true},
-      {"limit reached exactly", U"仮仮", 254, pattern + pattern, false},
-      {"names after the stop stay", U"ぴ上の仮仮ぴ上の", 140,
+      {"budget used up exactly", U"仮仮", 252, pattern + pattern, false},
+      {"names after the stop stay", U"ぴ上の仮仮ぴ上の", 132,
        U"楽器0" + pattern + U"仮ぴ上の", true},
-      {"program number too long", U"琴", 4, U"琴", true},
-      {"shrinking names never stop", U"ぱいぷおるがんぱいぷおるがん", 8,
+      {"program number too long", U"琴", 3, U"琴", true},
+      {"shrinking names need no budget", U"ぱいぷおるがんぱいぷおるがん", 0,
        U"楽器19楽器19", false},
-      {"text already over the limit", U"ぱいぷおるがんCCCC", 5,
-       U"楽器19CCCC", false},
+      {"what names save pays for the next", U"ぱいぷおるがんぱいぷおるがん琴",
+       0, U"楽器19楽器19楽器107", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PartTable parts;
     parts[4] = c.text;
     parts[7] = U"ぴ上の";
-    const std::vector<int> cut = RewriteNames(parts, c.limit);
+    ExpansionBudget budget(c.budget);
+    const std::vector<int> cut = RewriteNames(parts, budget);
     EXPECT_EQ(Utf8(parts[4]), Utf8(c.expected));
     EXPECT_EQ(Utf8(parts[7]), Utf8(U"楽器0"));
     EXPECT_EQ(cut, c.cut ? std::vector<int>{4} : std::vector<int>{});
   }
+}
+
+// One budget for all parts: what the first part takes, the next lacks.
+TEST(RewriteNamesTest, PartsShareTheBudget) {
+  const std::u32string pattern = Rewrite(U"仮");
+  PartTable parts;
+  parts[2] = U"仮仮";
+  parts[3] = U"琴仮";
+  ExpansionBudget budget(2 * (pattern.size() - 1) + 4);
+  EXPECT_EQ(RewriteNames(parts, budget), std::vector<int>{3});
+  EXPECT_EQ(Utf8(parts[2]), Utf8(pattern + pattern));
+  EXPECT_EQ(Utf8(parts[3]), Utf8(U"楽器107仮"));
+  EXPECT_EQ(budget.left(), 0u);
 }
 
 // What RewriteNames must do to one part, written the plain way: every key
@@ -372,14 +386,16 @@ TEST(RewriteNamesTest, MatchesAPlainLongestMatchWalkOnGeneratedTexts) {
           break;
       }
     }
-    // Mostly no limit, sometimes one that the text may run into.
-    const std::size_t limit =
-        below(4) == 0 ? text.size() + below(200) : kMaxPartLength;
-    SCOPED_TRACE(Utf8(text) + " limit " + std::to_string(limit));
-    const PlainRewrite expected = PlainLongestMatchWalk(text, limit);
+    // Mostly no limit, sometimes a budget that the text may run into.
+    const std::size_t budget =
+        below(4) == 0 ? below(200) : kDefaultExpansionBudget;
+    SCOPED_TRACE(Utf8(text) + " budget " + std::to_string(budget));
+    const PlainRewrite expected =
+        PlainLongestMatchWalk(text, text.size() + budget);
     PartTable parts;
     parts[3] = text;
-    const std::vector<int> cut = RewriteNames(parts, limit);
+    ExpansionBudget part_budget(budget);
+    const std::vector<int> cut = RewriteNames(parts, part_budget);
     EXPECT_EQ(Utf8(parts[3]), Utf8(expected.text));
     EXPECT_EQ(cut, expected.cut ? std::vector<int>{3} : std::vector<int>{});
   }

@@ -2,10 +2,13 @@
 // over the parts.
 #include "score/score_reader.h"
 
+#include <cstdint>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "score/fold_rules.h"
 #include "support/test_text.h"
-
 
 namespace gakufu {
 namespace {
@@ -45,6 +48,26 @@ TEST(FoldTextTest, FoldsEveryRuleInItsOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.score));
     EXPECT_EQ(Utf8(FoldText(c.score)), Utf8(c.folded));
+  }
+}
+
+// The table the reader folds with, against the rules it is made from, for
+// every character of the Basic Multilingual Plane: the rule's character,
+// "~" before "D" and "E", nothing for a dropped character or an opening
+// comment mark.
+TEST(FoldTextTest, TableAgreesWithTheRulesForEveryCharacter) {
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    const char32_t rule = FoldRules(c);
+    std::u32string expected;
+    if (rule == U'D' || rule == U'E') expected = U"~";
+    if (rule != kDropped && rule != U'(') expected.push_back(rule);
+    const std::u32string folded = FoldText(std::u32string(1, c));
+    if (folded != expected) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c)
+                    << " folds to " << Utf8(folded) << ", not "
+                    << Utf8(expected);
+      return;
+    }
   }
 }
 

@@ -406,6 +406,10 @@ RawFinding FromStage(const StageNote& note) {
       return {note.source, "part_cut_at_limit",
               "ぱーと" + number +
                   " は楽器名やコード名の書き換えで長くなりすぎたので、ここから先は書き換えません。"};
+    case StageEvent::kDrumCut:
+      return {note.source, "part_cut_at_limit",
+              "ぱーと" + number +
+                  " は打楽器名の書き換えで長くなりすぎたので、ここから先は書き換えません。"};
     case StageEvent::kPhraseCut:
       return {note.source, "part_cut_at_limit",
               "ぱーと" + number +
@@ -426,10 +430,12 @@ RawFinding FromStage(const StageNote& note) {
 
 }  // namespace
 
-CheckResult CheckScore(std::u32string_view text, const CheckOptions& options) {
+CheckResult CheckScore(std::u32string_view text,
+                       const ConversionOptions& options,
+                       std::span<const std::size_t> undecodable_at) {
   CheckResult result;
   TracedConversion traced =
-      check::TraceStages(text, options.rewrite_names, options.max_part_length);
+      check::TraceStages(text, options.rewrite_names, options.expansion_budget);
   result.track_count = traced.track_count;
   result.notices = std::move(traced.notices);
 
@@ -441,9 +447,18 @@ CheckResult CheckScore(std::u32string_view text, const CheckOptions& options) {
   // Room for the file at once, as the conversion makes it.
   std::size_t characters = 0;
   for (const std::u32string& part : parts) characters += part.size();
-  result.midi.reserve(result.midi.size() + 4 * characters);
+  result.midi.reserve(
+      std::min(result.midi.size() + 4 * characters, options.max_output_bytes));
   NoteList compiled;
-  if (result.track_count > 0) CompileParts(parts, writer, &compiled);
+  if (result.track_count > 0) {
+    const int cut_slot =
+        CompileParts(parts, writer, options.max_output_bytes, &compiled);
+    if (cut_slot != 0) {
+      result.notices.push_back(OutputCutNotice(parts, cut_slot));
+      result.findings.push_back(
+          {std::nullopt, "part_cut_at_limit", result.notices.back()});
+    }
+  }
 
   // About one sounding note to every eight bytes of the file.
   result.notes.reserve(result.midi.size() / 8);
@@ -522,7 +537,7 @@ CheckResult CheckScore(std::u32string_view text, const CheckOptions& options) {
       },
       raw);
   std::vector<std::uint32_t> undecodable;
-  for (std::size_t index : options.undecodable)
+  for (std::size_t index : undecodable_at)
     if (index < text.size()) undecodable.push_back(static_cast<std::uint32_t>(index));
   ReportRuns(
       undecodable, text, "undecodable_bytes",

@@ -7,11 +7,12 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "score/part_table.h"
+#include "convert/conversion.h"
 
 namespace gakufu {
 
@@ -52,14 +53,6 @@ struct Finding {
   std::string message;               // one short Japanese sentence, UTF-8
 };
 
-struct CheckOptions {
-  bool rewrite_names = true;
-  std::size_t max_part_length = kMaxPartLength;
-  // The characters of the decoded text that stand for bytes the decoder
-  // could not read.
-  std::vector<std::size_t> undecodable;
-};
-
 struct CheckResult {
   std::string midi;  // byte for byte what the ordinary conversion writes
   int track_count = 0;
@@ -69,8 +62,12 @@ struct CheckResult {
   std::vector<Finding> findings;  // in order of position
 };
 
+// Converts `text` (a decoded score) with `options` as the ordinary
+// conversion does, and reports on it. `undecodable` lists the characters of
+// `text` that stand for bytes the decoder could not read.
 CheckResult CheckScore(std::u32string_view text,
-                       const CheckOptions& options = {});
+                       const ConversionOptions& options = {},
+                       std::span<const std::size_t> undecodable = {});
 
 // The whole result as UTF-8 JSON (the MIDI bytes left out); the shape is
 // described in the README.

@@ -242,12 +242,20 @@ const DrumName* DrumAt(std::u32string_view text, std::size_t pos) {
   return nullptr;
 }
 
-// One conversion of the drum names of a whole text; false when there was
-// none to convert.
-bool ConvertDrums(TracedText& text) {
+struct DrumConversion {
+  bool converted = false;  // a name became a note
+  // Where the conversion stopped at the limit, or kNotCut.
+  std::size_t cut_at = kNotCut;
+  static constexpr std::size_t kNotCut = static_cast<std::size_t>(-1);
+};
+
+// One conversion of the drum names of a whole text, stopped at the name
+// whose note would make the text longer than `max_length` (the rest stays
+// as it is).
+DrumConversion ConvertDrums(TracedText& text, std::size_t max_length) {
   TracedText out;
   int octave = kStartOctave;
-  bool converted = false;
+  DrumConversion result;
   for (std::size_t pos = 0; pos < text.size();) {
     const DrumName* drum = DrumAt(text.text, pos);
     if (drum == nullptr) {
@@ -256,6 +264,14 @@ bool ConvertDrums(TracedText& text) {
       continue;
     }
     const Trace trace = text.at[pos];
+    const std::size_t note_length =
+        drum->note.size() + (drum->octave != octave ? 3 : 0);
+    const std::size_t rest = text.size() - pos - drum->name.size();
+    if (out.size() + note_length + rest > max_length) {
+      result.cut_at = pos;
+      out.AppendRange(text, pos, text.size());
+      break;
+    }
     if (drum->octave != octave) {
       out.Append(U"おく", trace);
       out.Push(static_cast<char32_t>(U'0' + drum->octave), trace);
@@ -263,10 +279,10 @@ bool ConvertDrums(TracedText& text) {
     }
     out.Append(drum->note, trace);
     pos += drum->name.size();
-    converted = true;
+    result.converted = true;
   }
   text = std::move(out);
-  return converted;
+  return result;
 }
 
 constexpr std::u32string_view kRhythmWord = U"りずむ";
@@ -278,8 +294,8 @@ constexpr std::size_t kHeaderLimit = 5;
 
 class PhraseScanner {
  public:
-  PhraseScanner(std::size_t max_length, StageLog& log)
-      : max_length_(max_length), log_(log) {}
+  PhraseScanner(ExpansionBudget& budget, StageLog& log)
+      : budget_(budget), longest_insert_(budget.left()), log_(log) {}
 
   // Returns the marked part: the highest that scanned an "S".
   int Run(TracedParts& parts) {
@@ -323,7 +339,10 @@ class PhraseScanner {
     }
     TracedText own = std::move(text);
     own.Append(kPartTail.substr(0, kTailRestLength), {});
-    std::size_t length = own.size() + kPartTail.size() - kTailRestLength;
+    const std::size_t initial_length =
+        own.size() + kPartTail.size() - kTailRestLength;
+    const std::size_t max_length = budget_.LimitFor(initial_length);
+    std::size_t length = initial_length;
     bool cut_short = false;
     TracedText out;
     out.text.reserve(length);
@@ -353,7 +372,7 @@ class PhraseScanner {
         log_.notes.push_back(
             {StageEvent::kPhraseNotRecorded, trace.source, double(recalled)});
       const std::size_t size = phrases_[recalled].size();
-      if (cut_short || size > max_length_ || length > max_length_ - size) {
+      if (cut_short || size > max_length || length > max_length - size) {
         if (!cut_short)
           log_.notes.push_back({StageEvent::kPhraseCut, trace.source, double(slot)});
         cut_short = true;
@@ -371,6 +390,7 @@ class PhraseScanner {
       log_.notes.push_back({StageEvent::kPhraseHeaderAbandoned, header_star_});
     out.Append(kPartTail.substr(kTailRestLength), {});
     text = std::move(out);
+    budget_.Charge(initial_length, length);
   }
 
   // One recorder step; returns the phrase a recall inserts, or kIdle.
@@ -396,7 +416,9 @@ class PhraseScanner {
       return kIdle;
     }
     const int phrase = state_;
-    if (phrases_[phrase].size() < max_length_) phrases_[phrase].Push(c, trace);
+    // A phrase longer than any recall could insert is no use.
+    if (phrases_[phrase].size() <= longest_insert_)
+      phrases_[phrase].Push(c, trace);
     if (c == U'同') {
       state_ = kIdle;
       return phrase;
@@ -406,7 +428,8 @@ class PhraseScanner {
     return kIdle;
   }
 
-  const std::size_t max_length_;
+  ExpansionBudget& budget_;
+  const std::size_t longest_insert_;
   StageLog& log_;
   std::array<TracedText, kPhraseLimit> phrases_;
   // Whether a phrase holds more than the "同" of recalls.
@@ -552,11 +575,13 @@ TracedParts TraceReadScore(std::u32string_view score, StageLog& log) {
   return Reader(score, log).Run();
 }
 
-void TraceRewriteNames(TracedParts& parts, std::size_t max_part_length,
+void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
                        StageLog& log) {
   for (int slot = 1; slot < kSlotCount; ++slot) {
     TracedText& text = parts[slot];
     if (text.empty()) continue;
+    const std::size_t before = text.size();
+    const std::size_t max_length = budget.LimitFor(before);
     // Text between names is copied in runs; a part without names is left
     // as it is.
     TracedText out;
@@ -572,7 +597,7 @@ void TraceRewriteNames(TracedParts& parts, std::size_t max_part_length,
       }
       if (name->replacement.size() > name->key.size()) {
         const std::size_t growth = name->replacement.size() - name->key.size();
-        if (projected + growth > max_part_length) {
+        if (projected + growth > max_length) {
           log.notes.push_back(
               {StageEvent::kRewriteCut, text.at[pos].source, double(slot)});
           break;
@@ -590,32 +615,43 @@ void TraceRewriteNames(TracedParts& parts, std::size_t max_part_length,
     if (!replaced) continue;
     out.AppendRange(text, copied, text.size());
     text = std::move(out);
+    budget.Charge(before, text.size());
   }
 }
 
-void TracePrepareRhythmParts(TracedParts& parts) {
+void TracePrepareRhythmParts(TracedParts& parts, ExpansionBudget& budget,
+                             StageLog& log) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     TracedText& text = parts[slot];
     if (text.empty()) continue;
+    const std::size_t before = text.size();
+    const std::size_t max_length = budget.LimitFor(before);
+    std::size_t cut_at = DrumConversion::kNotCut;
     if (slot == kRhythmSlot) {
-      ConvertDrums(text);
+      cut_at = ConvertDrums(text, max_length).cut_at;
     } else {
       // Each rhythm word met converts the whole text again; the scan goes
       // on one place after the word, in the new text. A conversion that
       // changes nothing leaves every later one nothing to change.
       std::size_t word = text.text.find(kRhythmWord);
       while (word != std::u32string::npos) {
-        if (!ConvertDrums(text)) break;
+        const DrumConversion conversion = ConvertDrums(text, max_length);
+        cut_at = conversion.cut_at;
+        if (!conversion.converted || cut_at != DrumConversion::kNotCut) break;
         word = text.text.find(kRhythmWord, word + 1);
       }
     }
+    if (cut_at != DrumConversion::kNotCut)
+      log.notes.push_back(
+          {StageEvent::kDrumCut, text.at[cut_at].source, double(slot)});
+    budget.Charge(before, text.size());
     text.Append(U"||||||||||", {});
   }
 }
 
-int TraceScanPhrases(TracedParts& parts, std::size_t max_part_length,
+int TraceScanPhrases(TracedParts& parts, ExpansionBudget& budget,
                      StageLog& log) {
-  return PhraseScanner(max_part_length, log).Run(parts);
+  return PhraseScanner(budget, log).Run(parts);
 }
 
 void TraceStartFromMarker(TracedParts& parts, int marked_slot) {
@@ -639,23 +675,26 @@ void TraceStartFromMarker(TracedParts& parts, int marked_slot) {
 }
 
 TracedConversion TraceStages(std::u32string_view score, bool rewrite_names,
-                             std::size_t max_part_length) {
+                             std::size_t expansion_budget) {
   TracedConversion result;
   result.parts = TraceReadScore(score, result.log);
   for (int slot = 1; slot < kSlotCount; ++slot)
     if (!result.parts[slot].empty()) ++result.track_count;
   if (result.track_count == 0) return result;
-  if (rewrite_names) {
-    TraceRewriteNames(result.parts, max_part_length, result.log);
+  ExpansionBudget budget(expansion_budget);
+  const auto notices = [&](StageEvent event, std::string (*notice)(int)) {
     for (const StageNote& note : result.log.notes)
-      if (note.event == StageEvent::kRewriteCut)
-        result.notices.push_back(RewriteCutNotice(static_cast<int>(note.number)));
+      if (note.event == event)
+        result.notices.push_back(notice(static_cast<int>(note.number)));
+  };
+  if (rewrite_names) {
+    TraceRewriteNames(result.parts, budget, result.log);
+    notices(StageEvent::kRewriteCut, RewriteCutNotice);
   }
-  TracePrepareRhythmParts(result.parts);
-  const int marked = TraceScanPhrases(result.parts, max_part_length, result.log);
-  for (const StageNote& note : result.log.notes)
-    if (note.event == StageEvent::kPhraseCut)
-      result.notices.push_back(PhraseCutNotice(static_cast<int>(note.number)));
+  TracePrepareRhythmParts(result.parts, budget, result.log);
+  notices(StageEvent::kDrumCut, DrumCutNotice);
+  const int marked = TraceScanPhrases(result.parts, budget, result.log);
+  notices(StageEvent::kPhraseCut, PhraseCutNotice);
   if (marked != 0) TraceStartFromMarker(result.parts, marked);
   return result;
 }

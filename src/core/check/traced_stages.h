@@ -70,6 +70,7 @@ enum class StageEvent {
   kPartLineText,
   kPartNotPlayed,
   kRewriteCut,
+  kDrumCut,
   kPhraseCut,
   kPhraseNotRecorded,
   kPhraseHeaderAbandoned,
@@ -91,13 +92,15 @@ struct StageLog {
 
 // The score reader: folds and distributes the lines of the decoded score.
 TracedParts TraceReadScore(std::u32string_view score, StageLog& log);
-// Name rewriting in parts 1 to 16.
-void TraceRewriteNames(TracedParts& parts, std::size_t max_part_length,
+// Name rewriting in parts 1 to 16. The stages that lengthen parts share
+// the budget as the ordinary ones do.
+void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
                        StageLog& log);
 // Drum names in part 10 and in parts with the rhythm word; the bar marks.
-void TracePrepareRhythmParts(TracedParts& parts);
+void TracePrepareRhythmParts(TracedParts& parts, ExpansionBudget& budget,
+                             StageLog& log);
 // Phrase recording and recall, the part tail; returns the marked part.
-int TraceScanPhrases(TracedParts& parts, std::size_t max_part_length,
+int TraceScanPhrases(TracedParts& parts, ExpansionBudget& budget,
                      StageLog& log);
 // The cut at the start marker of `marked_slot`.
 void TraceStartFromMarker(TracedParts& parts, int marked_slot);
@@ -111,7 +114,7 @@ struct TracedConversion {
 
 // Every text stage in the order of the ordinary conversion.
 TracedConversion TraceStages(std::u32string_view score, bool rewrite_names,
-                             std::size_t max_part_length);
+                             std::size_t expansion_budget);
 
 }  // namespace gakufu::check
 

@@ -1,6 +1,8 @@
 // The conversion stages in their fixed order.
 #include "convert/conversion.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "midi/smf_writer.h"
@@ -14,28 +16,47 @@ namespace gakufu {
 
 std::string RewriteCutNotice(int slot) {
   return "ぱーと" + std::to_string(slot) +
-         " は楽器名やコード名の書き換えで長くなりすぎたため、そこから先は書き換えずにそのまま演奏します。";
+         " は楽器名やコード名の書き換えで楽譜が長くなりすぎたため、"
+         "そこから先は書き換えずにそのまま演奏します。";
+}
+
+std::string DrumCutNotice(int slot) {
+  return "ぱーと" + std::to_string(slot) +
+         " は打楽器名の書き換えで楽譜が長くなりすぎたため、"
+         "そこから先は書き換えずにそのまま演奏します。";
 }
 
 std::string PhraseCutNotice(int slot) {
   return "ぱーと" + std::to_string(slot) +
-         " はフレーズの呼び出しで長くなりすぎたため、そこから先の呼び出しを省きました。";
+         " はフレーズの呼び出しで楽譜が長くなりすぎたため、"
+         "そこから先の呼び出しを省きました。";
 }
 
-ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
-                              std::size_t max_part_length) {
+std::string OutputCutNotice(const PartTable& parts, int cut_slot) {
+  bool later_tracks = false;
+  for (int slot = cut_slot + 1; slot < kSlotCount; ++slot)
+    later_tracks = later_tracks || !parts[slot].empty();
+  return "ぱーと" + std::to_string(cut_slot) +
+         " の途中で演奏ファイルが大きくなりすぎたため、そこから先" +
+         (later_tracks ? "と後のぱーと" : "") + "は書き出していません。";
+}
+
+ConversionResult ConvertParts(PartTable parts,
+                              const ConversionOptions& options) {
   ConversionResult result;
   result.track_count = CountTracks(parts);
   SmfWriter writer(&result.midi);
   writer.WriteHeaderChunk(result.track_count);
   if (result.track_count == 0) return result;
 
-  if (rewrite_names) {
-    for (int slot : RewriteNames(parts, max_part_length))
+  ExpansionBudget budget(options.expansion_budget);
+  if (options.rewrite_names) {
+    for (int slot : RewriteNames(parts, budget))
       result.notices.push_back(RewriteCutNotice(slot));
   }
-  PrepareRhythmParts(parts);
-  const PhraseScanResult phrases = ScanPhrases(parts, max_part_length);
+  for (int slot : PrepareRhythmParts(parts, budget))
+    result.notices.push_back(DrumCutNotice(slot));
+  const PhraseScanResult phrases = ScanPhrases(parts, budget);
   for (int slot : phrases.cut_short_slots)
     result.notices.push_back(PhraseCutNotice(slot));
   if (phrases.start_slot != 0) StartFromMarker(parts, phrases.start_slot);
@@ -44,8 +65,10 @@ ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
   // Room that stays unused is never touched, so it costs no memory.
   std::size_t characters = 0;
   for (const std::u32string& part : parts) characters += part.size();
-  result.midi.reserve(result.midi.size() + 4 * characters);
-  CompileParts(parts, writer);
+  result.midi.reserve(
+      std::min(result.midi.size() + 4 * characters, options.max_output_bytes));
+  const int cut_slot = CompileParts(parts, writer, options.max_output_bytes);
+  if (cut_slot != 0) result.notices.push_back(OutputCutNotice(parts, cut_slot));
   return result;
 }
 

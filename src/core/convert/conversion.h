@@ -11,23 +11,52 @@
 
 namespace gakufu {
 
+// The program's bound on the MIDI file. The largest generated benchmark
+// scores, 100 MB of text, give files up to 224 MB; a real score's file is
+// a few hundred kilobytes.
+inline constexpr std::size_t kDefaultMaxOutputBytes = std::size_t{256} << 20;
+
+// What a caller may choose for one conversion. The defaults are the
+// program's own: every real score stays far below both bounds, and the
+// worst score a few kilobytes long still ends in a few seconds, well within
+// a gigabyte of memory. An interactive caller with less memory to spare
+// passes smaller bounds.
+struct ConversionOptions {
+  // Instrument names and chord symbols become notation (the "#" and "-"
+  // switches turn this off).
+  bool rewrite_names = true;
+  // Characters that the stages which lengthen parts (name rewriting, drum
+  // names, phrase recalls) may add to the score, all parts together (see
+  // kDefaultExpansionBudget). The stage that would pass it stops growing
+  // the part where it stands and says so in a notice; a later growth that
+  // does not fit into what is left is refused as well.
+  std::size_t expansion_budget = kDefaultExpansionBudget;
+  // Bytes the MIDI file may have. A track that would pass it is cut at a
+  // note or command and closed, the tracks after it are written empty, and
+  // a notice says so. Bounds beyond what a track's 32-bit length field can
+  // describe, or below the header and an empty chunk per track, are taken
+  // as those limits.
+  std::size_t max_output_bytes = kDefaultMaxOutputBytes;
+};
+
 struct ConversionResult {
   std::string midi;                  // the whole file
   int track_count = 0;
   std::vector<std::string> notices;  // one sentence each, for stderr
 };
 
-// The notices of a part that a stage stopped growing at the limit.
+// The notices of a part that a stage stopped growing at the budget, and
+// of the track where the file reached its bound.
 std::string RewriteCutNotice(int slot);
+std::string DrumCutNotice(int slot);
 std::string PhraseCutNotice(int slot);
+std::string OutputCutNotice(const PartTable& parts, int cut_slot);
 
 // Writes the header for the tracks counted in `parts`, then (when there is
 // any) runs name rewriting, the rhythm, phrase and start-marker stages and
-// compiles one track per non-empty part 1 to 16. The stages that lengthen a
-// part stop at `max_part_length` characters (the fuzzer lowers it to reach
-// that limit quickly).
-ConversionResult ConvertParts(PartTable parts, bool rewrite_names,
-                              std::size_t max_part_length = kMaxPartLength);
+// compiles one track per non-empty part 1 to 16.
+ConversionResult ConvertParts(PartTable parts,
+                              const ConversionOptions& options = {});
 
 }  // namespace gakufu
 

@@ -6,17 +6,27 @@
 namespace gakufu {
 namespace {
 
+constexpr std::uint8_t kTextEvent = 0x01;
+constexpr std::uint8_t kEndOfTrack = 0x2F;
+
+// "MThd", its length 6, format 1; the track count and the division follow.
 constexpr std::uint8_t kHeaderChunk[] = {0x4D, 0x54, 0x68, 0x64, 0,
                                          0,    0,    6,    0,    1};
+// "MTrk" and the top byte of its length.
 constexpr std::uint8_t kTrackChunkStart[] = {0x4D, 0x54, 0x72, 0x6B, 0};
 // A note-off for key 0 that takes the last delta-time, 48 ticks, end of track.
-constexpr std::uint8_t kTrackClosing[] = {0x80, 0x00, 0x7F, 0x30,
-                                          0xFF, 0x2F, 0x00};
+constexpr std::uint8_t kTrackClosing[] = {
+    kNoteOff, 0x00, kNoteOffVelocity, 0x30, kMetaEvent, kEndOfTrack, 0x00};
+static_assert(sizeof kHeaderChunk + 4 == kHeaderBytes);
+static_assert(sizeof kTrackClosing == kTrackClosingBytes);
+// The chunk's name and length, the first delta-time, the closing.
+static_assert(kChunkHeaderBytes + 1 + kTrackClosingBytes == kEmptyTrackBytes);
+static_assert(sizeof kTrackChunkStart + 3 == kChunkHeaderBytes);
 // An empty text event: a harmless event to hang a further delta-time on.
-constexpr std::uint8_t kTimeFiller[] = {0xFF, 0x01, 0x00};
+constexpr std::uint8_t kTimeFiller[] = {kMetaEvent, kTextEvent, 0x00};
 
 // Tick counts past this have lost their units digit in a double. A score
-// within the part length limit stays far below it (at most a dotted whole
+// within the expansion budget stays far below it (at most a dotted whole
 // note per character); the cap only keeps the filler loop bounded.
 constexpr double kMaxTicks = 9007199254740992.0;  // 2^53
 

@@ -12,6 +12,19 @@
 
 namespace gakufu {
 
+// A track chunk's length field has 32 bits: a file no longer than this
+// can never hold a track whose length it cannot describe.
+inline constexpr std::size_t kMaxFileBytes = 0xFFFFFFFF;
+// A chunk's name and length.
+inline constexpr std::size_t kChunkHeaderBytes = 8;
+// The bytes of a track chunk with no events: its header, the first
+// delta-time and the closing events.
+inline constexpr std::size_t kEmptyTrackBytes = 16;
+// The closing events EndTrackChunk adds.
+inline constexpr std::size_t kTrackClosingBytes = 7;
+// The header chunk.
+inline constexpr std::size_t kHeaderBytes = 14;
+
 // The largest delta-time that one variable-length quantity can carry.
 inline constexpr std::uint32_t kMaxDeltaTime = 0x0FFFFFFF;
 
@@ -89,6 +102,13 @@ class SmfWriter {
       return;
     }
     AppendUnusualDeltaTime(ticks);
+  }
+  // The bytes written so far, events not yet moved into the file included.
+  std::size_t size() const { return out_->size() + event_count_; }
+  // Drops everything written after the first `size` bytes.
+  void TruncateTo(std::size_t size) {
+    FlushEventBuffer();
+    out_->resize(size);
   }
   // Moves the events appended so far into the file's bytes.
   void FlushEventBuffer() {

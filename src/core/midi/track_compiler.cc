@@ -3,6 +3,7 @@
 // between them, writing the events through the file writer.
 #include "midi/track_compiler.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,10 @@ NoteChar NoteCharOf(char32_t c) {
   return IsCommandInitial(c) ? NoteChar::kEnd : NoteChar::kOther;
 }
 
+// Characters read between two checks of the file's size. A stretch writes
+// at most a few kilobytes, unless it ends a chord of very many notes.
+constexpr std::size_t kStretchLength = 256;
+
 class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
  public:
   PartCompiler(std::u32string_view text, int slot, BankMode& bank_mode,
@@ -41,33 +46,57 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
         slot_(slot),
         observer_(observer) {}
 
-  void Run() {
+  // Returns false when the track had to be cut to end within `max_end`
+  // bytes of the file.
+  bool Run(std::size_t max_end) {
     const std::size_t length_field = writer_.BeginTrackChunk();
-    // The tail's last bar marks are only ever read as lookahead.
-    const std::size_t end =
-        text_.size() > kTailLookahead ? text_.size() - kTailLookahead : 0;
+    const std::size_t max_events_end = max_end - kTrackClosingBytes;
+    // Where the events of the text read so far end: always between two
+    // events, as no note is open between two stretches.
+    std::size_t kept = writer_.size();
+    // The text is read in stretches, and the size of the file checked
+    // after each: one test for many notes.
     std::size_t pos = 0;
-    while (pos < end) {
-      const char32_t c = text_[pos];
-      if (IsNoteLetter(c)) {
-        // Returns on the character that ended the note, which is read
-        // again here with no note open.
-        pos = ReadNote(pos, end);
-        continue;
+    std::size_t stop = std::min(end_, kStretchLength);
+    for (;;) {
+      while (pos < stop) {
+        const char32_t c = text_[pos];
+        if (IsNoteLetter(c)) {
+          // Returns on the character that ended the note, which is read
+          // again here with no note open.
+          pos = ReadNote(pos);
+          continue;
+        }
+        // Every command word starts with a character beyond ASCII.
+        if (c >= 0x80 || default_length_armed_) pos = CommandStep(c, pos);
+        ++pos;
       }
-      // Every command word starts with a character beyond ASCII.
-      if (c >= 0x80 || default_length_armed_) pos = CommandStep(c, pos);
-      ++pos;
+      if (writer_.size() > max_events_end) {
+        // The stretch that passed the bound is dropped whole: the track
+        // ends with the last one that fitted.
+        writer_.TruncateTo(kept);
+        writer_.EndTrackChunk(length_field);
+        return false;
+      }
+      if (pos >= end_) break;
+      kept = writer_.size();
+      stop = end_ - pos > kStretchLength ? pos + kStretchLength : end_;
     }
     writer_.EndTrackChunk(length_field);
+    return true;
   }
 
  private:
+  // The tail's last bar marks are only ever read as lookahead.
+  const std::size_t end_ =
+      text_.size() > kTailLookahead ? text_.size() - kTailLookahead : 0;
+
   // Reads the note whose letter stands at `pos` up to the character that
   // ends it and writes it; returns that character's position. A note still
-  // open at `end` is never written. Its state lives in locals: no command
+  // open at end_ is never written. Its state lives in locals: no command
   // runs while a note is open, so the settings it reads hold still.
-  std::size_t ReadNote(std::size_t pos, std::size_t end) {
+  std::size_t ReadNote(std::size_t pos) {
+    const std::size_t end = end_;
     const std::size_t letter_pos = pos;
     const char32_t letter = text_[pos];
     const double pitch = PitchAt(pos);
@@ -129,24 +158,35 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
 
 }  // namespace
 
-void CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
-                 SmfWriter& writer) {
-  PartCompiler(text, slot, bank_mode, writer, nullptr).Run();
+bool CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
+                 SmfWriter& writer, std::size_t max_end,
+                 NoteObserver* observer) {
+  return PartCompiler(text, slot, bank_mode, writer, observer).Run(max_end);
 }
 
-void CompileObservedPart(std::u32string_view text, int slot,
-                         BankMode& bank_mode, SmfWriter& writer,
-                         NoteObserver* observer) {
-  PartCompiler(text, slot, bank_mode, writer, observer).Run();
-}
-
-void CompileParts(const PartTable& parts, SmfWriter& writer,
-                  NoteObserver* observer) {
+int CompileParts(const PartTable& parts, SmfWriter& writer,
+                 std::size_t max_file_bytes, NoteObserver* observer) {
+  max_file_bytes = std::min(max_file_bytes, kMaxFileBytes);
+  int tracks_after = CountTracks(parts);
   BankMode bank_mode = BankMode::kMsb;
+  int cut_slot = 0;
   for (int slot = 1; slot < kSlotCount; ++slot) {
-    if (!parts[slot].empty())
-      CompileObservedPart(parts[slot], slot, bank_mode, writer, observer);
+    if (parts[slot].empty()) continue;
+    --tracks_after;
+    // Room for this track's chunk and an empty chunk for every later one,
+    // whatever the bound.
+    const std::size_t reserved = kEmptyTrackBytes * (tracks_after + 1);
+    const std::size_t max_end =
+        std::max(writer.size() + reserved, max_file_bytes) -
+        kEmptyTrackBytes * tracks_after;
+    // After a cut, the tracks are written without events.
+    const std::u32string_view text =
+        cut_slot == 0 ? std::u32string_view(parts[slot]) : std::u32string_view();
+    if (!CompilePart(text, slot, bank_mode, writer, max_end, observer) &&
+        cut_slot == 0)
+      cut_slot = slot;
   }
+  return cut_slot;
 }
 
 std::string CompilePartText(std::u32string_view text, int slot) {
@@ -154,8 +194,7 @@ std::string CompilePartText(std::u32string_view text, int slot) {
   SmfWriter writer(&chunk);
   BankMode bank_mode = BankMode::kMsb;
   CompilePart(text, slot, bank_mode, writer);
-  constexpr std::size_t kChunkHeaderSize = 8;
-  return chunk.substr(kChunkHeaderSize);
+  return chunk.substr(kChunkHeaderBytes);
 }
 
 }  // namespace gakufu

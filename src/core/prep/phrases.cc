@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "score/block_scan.h"
 #include "score/leading_number.h"
 #include "score/notation.h"
 
@@ -30,22 +31,13 @@ int PhraseNumber(double value) {
   return n >= 1 && n < kPhraseLimit ? n : kIdle;
 }
 
-// The first of `a` or `b` in [first, last), or last. Most of a part's text
-// holds neither, so whole blocks are tested first with a loop that has no
-// early exit, which the compiler can turn into one that tests several
-// characters at a time.
+// The first of `a` or `b` in [first, last), or last: most of a part's text
+// holds neither.
 const char32_t* FindEither(const char32_t* first, const char32_t* last,
                            char32_t a, char32_t b) {
-  constexpr std::ptrdiff_t kBlock = 32;
-  for (; last - first >= kBlock; first += kBlock) {
-    unsigned hits = 0;
-    for (std::ptrdiff_t i = 0; i < kBlock; ++i)
-      hits |= static_cast<unsigned>(first[i] == a) |
-              static_cast<unsigned>(first[i] == b);
-    if (hits != 0) break;
-  }
-  while (first != last && *first != a && *first != b) ++first;
-  return first;
+  return FindFirst<32>(first, last, [a, b](char32_t c) {
+    return static_cast<unsigned>(c == a) | static_cast<unsigned>(c == b);
+  });
 }
 
 constexpr int kOwnText = -1;
@@ -61,7 +53,8 @@ struct PendingText {
 
 class PhraseScanner {
  public:
-  explicit PhraseScanner(std::size_t max_length) : max_length_(max_length) {}
+  explicit PhraseScanner(ExpansionBudget& budget)
+      : budget_(budget), longest_insert_(budget.left()) {}
 
   // Scans one non-empty part and rewrites it with its recalls expanded and
   // the tail appended.
@@ -76,7 +69,9 @@ class PhraseScanner {
     return pending.phrase == kOwnText ? own_text_ : phrases_[pending.phrase];
   }
 
-  const std::size_t max_length_;
+  ExpansionBudget& budget_;
+  // No recall can insert more than the budget holds at the start.
+  const std::size_t longest_insert_;
   // Slot 0 is the header buffer; it keeps its contents from one part to the
   // next unless a header is accepted or abandoned.
   std::array<std::u32string, kPhraseLimit> phrases_;
@@ -102,8 +97,9 @@ void PhraseScanner::HeaderStep(char32_t c) {
 }
 
 void PhraseScanner::Record(int phrase, char32_t c) {
-  // A phrase never needs to outgrow the longest part that could insert it.
-  if (phrases_[phrase].size() < max_length_) phrases_[phrase].push_back(c);
+  // A phrase one character longer than any recall could insert is as
+  // useless as a longer one.
+  if (phrases_[phrase].size() <= longest_insert_) phrases_[phrase].push_back(c);
 }
 
 int PhraseScanner::PhraseStep(char32_t c) {
@@ -142,7 +138,10 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
   own_text_.append(kPartTail.substr(0, kTailRestLength));
   // The length the part's text has reached, tail included: the limit is
   // checked against it before every insertion.
-  std::size_t length = own_text_.size() + kPartTail.size() - kTailRestLength;
+  const std::size_t initial_length =
+      own_text_.size() + kPartTail.size() - kTailRestLength;
+  const std::size_t max_length = budget_.LimitFor(initial_length);
+  std::size_t length = initial_length;
   bool cut_short = false;
 
   std::u32string out;
@@ -172,10 +171,9 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
     if (recalled == kIdle) continue;
 
     // A recall can re-record what it inserts and so grow the part without
-    // end; from the first recall that would pass the limit on, the part's
-    // recalls still record their "同" but insert nothing.
+    // end.
     const std::size_t size = phrases_[recalled].size();
-    if (cut_short || size > max_length_ || length > max_length_ - size) {
+    if (cut_short || size > max_length || length > max_length - size) {
       cut_short = true;
       continue;
     }
@@ -188,18 +186,24 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
   out.append(kPartTail.substr(kTailRestLength));
   text = std::move(out);
   own_text_.clear();
+  budget_.Charge(initial_length, length);
   if (cut_short) result.cut_short_slots.push_back(slot);
 }
 
 }  // namespace
 
-PhraseScanResult ScanPhrases(PartTable& parts, std::size_t max_part_length) {
+PhraseScanResult ScanPhrases(PartTable& parts, ExpansionBudget& budget) {
   PhraseScanResult result;
-  PhraseScanner scanner(max_part_length);
+  PhraseScanner scanner(budget);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (!parts[slot].empty()) scanner.ScanPart(parts[slot], slot, result);
   }
   return result;
+}
+
+PhraseScanResult ScanPhrases(PartTable& parts) {
+  ExpansionBudget budget;
+  return ScanPhrases(parts, budget);
 }
 
 }  // namespace gakufu

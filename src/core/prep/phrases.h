@@ -13,11 +13,13 @@ namespace gakufu {
 
 struct PhraseScanResult {
   int start_slot = 0;                 // 0: no start marker
-  std::vector<int> cut_short_slots;   // parts whose recalls hit the limit
+  std::vector<int> cut_short_slots;   // parts whose recalls hit the budget
 };
 
-PhraseScanResult ScanPhrases(PartTable& parts,
-                             std::size_t max_part_length = kMaxPartLength);
+// From the first recall that would grow the score past the budget on, a
+// part's recalls still record their "同" but insert nothing.
+PhraseScanResult ScanPhrases(PartTable& parts, ExpansionBudget& budget);
+PhraseScanResult ScanPhrases(PartTable& parts);  // the default budget
 
 }  // namespace gakufu
 

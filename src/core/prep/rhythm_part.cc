@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "score/block_scan.h"
+#include "score/char_table.h"
 #include "score/notation.h"
 
 namespace gakufu {
@@ -89,52 +91,34 @@ constexpr std::array<std::uint8_t, kDrumCount> MakeDrumOrder() {
 }
 constexpr std::array<std::uint8_t, kDrumCount> kDrumOrder = MakeDrumOrder();
 
-// Where the rows of each first character lie in kDrumOrder: an
-// open-addressed hash table, as most characters of a text begin no name
-// and must be passed over quickly.
+// Where the rows of each first character lie in kDrumOrder, by that
+// character: most characters of a text begin no name and must be passed
+// over quickly.
 struct DrumGroup {
-  char32_t first = 0;
   std::uint8_t begin = 0;
-  std::uint8_t end = 0;  // begin == end in a free slot
+  std::uint8_t end = 0;  // begin == end: no rows
 };
 
-constexpr std::size_t kGroupSlots = 128;
-// A free slot ends every probe for a character that begins no name.
-static_assert(kDrumCount < kGroupSlots);
-
-constexpr std::size_t GroupSlot(char32_t c) {
-  return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 25;
-}
-
-constexpr std::array<DrumGroup, kGroupSlots> MakeDrumGroups() {
-  std::array<DrumGroup, kGroupSlots> groups{};
+constexpr CharTable<DrumGroup> MakeDrumGroups() {
+  CharTable<DrumGroup> groups;
   for (std::size_t begin = 0; begin < kDrumCount;) {
     const char32_t first = kDrumNameTable[kDrumOrder[begin]].name[0];
     std::size_t end = begin;
     while (end < kDrumCount && kDrumNameTable[kDrumOrder[end]].name[0] == first)
       ++end;
-    std::size_t slot = GroupSlot(first);
-    while (groups[slot].begin != groups[slot].end)
-      slot = (slot + 1) % kGroupSlots;
-    groups[slot] = {first, static_cast<std::uint8_t>(begin),
-                    static_cast<std::uint8_t>(end)};
+    groups.Insert(first, {static_cast<std::uint8_t>(begin),
+                          static_cast<std::uint8_t>(end)});
     begin = end;
   }
   return groups;
 }
-constexpr std::array<DrumGroup, kGroupSlots> kDrumGroups = MakeDrumGroups();
+constexpr CharTable<DrumGroup> kDrumGroups = MakeDrumGroups();
 
-// The rows whose names begin with c; none in a free slot.
-const DrumGroup& GroupOf(char32_t c) {
-  std::size_t slot = GroupSlot(c);
-  while (kDrumGroups[slot].first != c &&
-         kDrumGroups[slot].begin != kDrumGroups[slot].end)
-    slot = (slot + 1) % kGroupSlots;
-  return kDrumGroups[slot];
-}
+// The rows whose names begin with c.
+DrumGroup GroupOf(char32_t c) { return kDrumGroups.Find(c, DrumGroup{}); }
 
 // The drum of `group` whose name goes on with b, c or with b.
-const DrumName* MatchInGroup(const DrumGroup& group, char32_t b, char32_t c) {
+const DrumName* MatchInGroup(DrumGroup group, char32_t b, char32_t c) {
   for (std::size_t i = group.begin; i < group.end; ++i) {
     const DrumName& drum = kDrumNameTable[kDrumOrder[i]];
     if (drum.name[1] == b && (drum.name.size() == 2 || drum.name[2] == c))
@@ -149,31 +133,31 @@ const DrumName* MatchDrum(char32_t a, char32_t b, char32_t c) {
   return MatchInGroup(GroupOf(a), b, c);
 }
 
-// The first rhythm word at or after `from`, or npos. Its first character is
-// looked for a block at a time with a loop that has no early exit, which
-// the compiler can turn into one that tests several characters at once.
+// The first rhythm word at or after `from`, or npos: its first character is
+// rare in a part.
 std::size_t FindRhythmWord(std::u32string_view text, std::size_t from) {
-  constexpr std::size_t kBlock = 32;
+  const char32_t* const begin = text.data();
+  const char32_t* const end = begin + text.size();
   const char32_t lead = kRhythmWord[0];
-  std::size_t pos = from;
-  while (pos < text.size()) {
-    if (text.size() - pos >= kBlock) {
-      unsigned hits = 0;
-      for (std::size_t i = 0; i < kBlock; ++i)
-        hits |= static_cast<unsigned>(text[pos + i] == lead);
-      if (hits == 0) {
-        pos += kBlock;
-        continue;
-      }
-    }
-    const std::size_t stop = std::min(text.size(), pos + kBlock);
-    for (; pos < stop; ++pos) {
-      if (text[pos] == lead && text.substr(pos).starts_with(kRhythmWord))
-        return pos;
-    }
+  for (const char32_t* p = begin + std::min(from, text.size());; ++p) {
+    p = FindFirst<32>(p, end, [lead](char32_t c) { return c == lead; });
+    if (p == end) return std::u32string_view::npos;
+    const auto pos = static_cast<std::size_t>(p - begin);
+    if (text.substr(pos).starts_with(kRhythmWord)) return pos;
   }
-  return std::u32string_view::npos;
 }
+
+// The characters AppendDrumNote writes for `drum` after a drum in `octave`.
+constexpr std::size_t NoteLength(const DrumName& drum, int octave) {
+  return drum.note.size() +
+         (drum.octave != octave ? kOctaveCommand.size() + 1 : 0);
+}
+
+static_assert([] {
+  for (const DrumName& drum : kDrumNameTable)
+    if (NoteLength(drum, drum.octave + 1) > 3 * drum.name.size()) return false;
+  return true;
+}(), "a note is at most three times as long as its name");
 
 // Appends the drum's note, preceded by the octave command when the drum
 // lies in another octave than the previous one; returns the index of the
@@ -190,19 +174,23 @@ std::size_t AppendDrumNote(const DrumName& drum, int* octave,
   return letter;
 }
 
-// One conversion of a whole text. `letters`, when given, receives the
-// index in the result of every note letter written. The text between names
-// is copied in runs.
-std::u32string ConvertDrumText(std::u32string_view text,
-                               std::vector<std::size_t>* letters) {
-  std::u32string out;
+// One conversion of a whole text, stopped at the name whose note would
+// make the result longer than `max_length` (the rest is copied as it is);
+// false when that happened. `letters`, when given, receives the index in
+// the result of every note letter written. The text between names is
+// copied in runs.
+bool ConvertDrumText(std::u32string_view text, std::size_t max_length,
+                     std::u32string& out, std::vector<std::size_t>* letters) {
   out.reserve(text.size() + text.size() / 2);
   int octave = kStartOctave;
   std::size_t pos = 0;
   std::size_t copied = 0;  // text before this is in `out`
+  bool complete = true;
   const std::size_t n = text.size();
+  // A note is at most three times as long as its name.
+  const bool bounded = max_length / 3 < n;
   while (pos < n) {
-    const DrumGroup& group = GroupOf(text[pos]);
+    const DrumGroup group = GroupOf(text[pos]);
     if (group.begin == group.end) {
       ++pos;
       continue;
@@ -214,6 +202,13 @@ std::u32string ConvertDrumText(std::u32string_view text,
       ++pos;
       continue;
     }
+    // What the whole result would be with this note and the rest copied.
+    if (bounded && out.size() + (pos - copied) + NoteLength(*drum, octave) +
+                           (n - pos - drum->name.size()) >
+                       max_length) {
+      complete = false;
+      break;
+    }
     out.append(text.substr(copied, pos - copied));
     const std::size_t letter = AppendDrumNote(*drum, &octave, out);
     if (letters != nullptr) letters->push_back(letter);
@@ -221,7 +216,7 @@ std::u32string ConvertDrumText(std::u32string_view text,
     copied = pos;
   }
   out.append(text.substr(copied));
-  return out;
+  return complete;
 }
 
 // Follows a part through the further conversions that its rhythm words
@@ -253,7 +248,9 @@ class ReconversionChain {
   static constexpr std::size_t kNotFound = std::u32string::npos;
 
   ReconversionChain(std::u32string_view text,
-                    const std::vector<std::size_t>& letters) {
+                    const std::vector<std::size_t>& letters,
+                    std::size_t max_length)
+      : length_(text.size()), max_length_(max_length) {
     const std::size_t n = text.size();
     chars_.assign(text.begin(), text.end());
     prev_.resize(n);
@@ -289,7 +286,9 @@ class ReconversionChain {
   }
 
   // Converts the current text once more. Returns false when that changed
-  // nothing, after which no further conversion changes anything either.
+  // nothing, after which no further conversion changes anything either, or
+  // when the text would grow past its limit: the conversion then stops at
+  // the name that would pass it, and cut_short() tells.
   bool Convert() {
     const std::vector<Match> matches = FindMatches();
     letters_.clear();
@@ -299,10 +298,16 @@ class ReconversionChain {
     for (const Match& match : matches) {
       piece.clear();
       const std::size_t letter = AppendDrumNote(*match.drum, &octave, piece);
+      if (length_ - match.drum->name.size() + piece.size() > max_length_) {
+        cut_short_ = true;
+        return false;
+      }
       Replace(match, piece, letter);
     }
     return true;
   }
+
+  bool cut_short() const { return cut_short_; }
 
   std::u32string Text() const {
     std::u32string text;
@@ -380,6 +385,7 @@ class ReconversionChain {
     }
     next_[before] = after;
     if (after != kNone) prev_[after] = before;
+    length_ = length_ - match.drum->name.size() + piece.size();
 
     const auto first_after =
         std::upper_bound(word_origins_.begin(), word_origins_.end(),
@@ -411,6 +417,9 @@ class ReconversionChain {
   std::vector<Index> letters_;  // written by the latest conversion, in order
   std::vector<std::size_t> word_origins_;
   std::vector<std::int64_t> shift_tree_;  // 1-based
+  std::size_t length_;  // of the current text
+  const std::size_t max_length_;
+  bool cut_short_ = false;
 };
 
 // The conversions after the first add at most six characters per character
@@ -418,16 +427,18 @@ class ReconversionChain {
 constexpr std::size_t kMaxNarrowChain =
     std::numeric_limits<std::uint32_t>::max() / 8;
 
+// Returns false when the part's limit stopped the conversions.
 template <typename Index>
-std::u32string FollowConversions(std::u32string_view converted,
-                                 const std::vector<std::size_t>& letters,
-                                 std::size_t word) {
-  ReconversionChain<Index> chain(converted, letters);
+bool FollowConversions(const std::vector<std::size_t>& letters,
+                       std::size_t word, std::size_t max_length,
+                       std::u32string& text) {
+  ReconversionChain<Index> chain(text, letters, max_length);
   while (chain.Convert()) {
     word = chain.FindWord(word + 1);
     if (word == ReconversionChain<Index>::kNotFound) break;
   }
-  return chain.Text();
+  text = chain.Text();
+  return !chain.cut_short();
 }
 
 // A part other than 10 that holds the rhythm word. Each time the scan meets
@@ -435,42 +446,62 @@ std::u32string FollowConversions(std::u32string_view converted,
 // one place after the word's position, in the new text: a conversion that
 // lengthened the text before the word lets the scan meet it again. The bar
 // marks that close the part hold no word or name, so the scan effectively
-// covers the text before them.
-void ConvertAtRhythmWords(std::u32string& text) {
+// covers the text before them. Returns false when the part would have grown
+// past `max_length`.
+bool ConvertAtRhythmWords(std::u32string& text, std::size_t max_length) {
   const std::size_t first = FindRhythmWord(text, 0);
-  if (first == std::u32string::npos) return;
+  if (first == std::u32string::npos) return true;
   std::vector<std::size_t> letters;
-  std::u32string converted = ConvertDrumText(text, &letters);
-  const std::size_t next = FindRhythmWord(converted, first + 1);
-  if (next == std::u32string::npos) {
-    text = std::move(converted);
-  } else if (converted.size() <= kMaxNarrowChain) {
-    text = FollowConversions<std::uint32_t>(converted, letters, next);
-  } else {
-    text = FollowConversions<std::uint64_t>(converted, letters, next);
-  }
+  std::u32string converted;
+  const bool complete = ConvertDrumText(text, max_length, converted, &letters);
+  text = std::move(converted);
+  const std::size_t next =
+      complete ? FindRhythmWord(text, first + 1) : std::u32string::npos;
+  if (next == std::u32string::npos) return complete;
+  if (text.size() <= kMaxNarrowChain)
+    return FollowConversions<std::uint32_t>(letters, next, max_length, text);
+  return FollowConversions<std::uint64_t>(letters, next, max_length, text);
+}
+
+// Part 10's drum names, converted once.
+bool ConvertRhythmSlot(PartTable& parts, std::size_t max_length) {
+  std::u32string converted;
+  const bool complete =
+      ConvertDrumText(parts[kRhythmSlot], max_length, converted, nullptr);
+  parts[kRhythmSlot] = std::move(converted);
+  return complete;
 }
 
 }  // namespace
 
-void PrepareRhythmParts(PartTable& parts) {
+std::vector<int> PrepareRhythmParts(PartTable& parts, ExpansionBudget& budget) {
+  std::vector<int> cut_short;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (parts[slot].empty()) continue;
+    std::u32string& text = parts[slot];
+    if (text.empty()) continue;
+    const std::size_t before = text.size();
+    const std::size_t max_length = budget.LimitFor(before);
     // Part 10 is converted once; its own rhythm words would convert a copy
     // that is thrown away, so they change nothing.
-    if (slot == kRhythmSlot) {
-      ConvertDrumNames(parts);
-    } else {
-      ConvertAtRhythmWords(parts[slot]);
-    }
-    parts[slot] += kBarMarks;
+    const bool complete = slot == kRhythmSlot
+                              ? ConvertRhythmSlot(parts, max_length)
+                              : ConvertAtRhythmWords(text, max_length);
+    if (!complete) cut_short.push_back(slot);
+    budget.Charge(before, text.size());
+    text += kBarMarks;
   }
+  return cut_short;
+}
+
+std::vector<int> PrepareRhythmParts(PartTable& parts) {
+  ExpansionBudget budget;
+  return PrepareRhythmParts(parts, budget);
 }
 
 std::span<const DrumName> DrumNameTable() { return kDrumNameTable; }
 
 void ConvertDrumNames(PartTable& parts) {
-  parts[kRhythmSlot] = ConvertDrumText(parts[kRhythmSlot], nullptr);
+  ConvertRhythmSlot(parts, std::numeric_limits<std::size_t>::max());
 }
 
 }  // namespace gakufu

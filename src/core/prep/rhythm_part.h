@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "score/part_table.h"
 
@@ -13,7 +14,11 @@ namespace gakufu {
 
 // Converts the drum names of part 10 and of every part that holds the
 // rhythm word "りずむ", then closes each non-empty slot 0 to 16 with ten "|".
-void PrepareRhythmParts(PartTable& parts);
+// A part whose conversion would grow the score past the budget keeps its
+// drum names as written from the name that would have passed it on; the
+// slots where that happened are returned in ascending order.
+std::vector<int> PrepareRhythmParts(PartTable& parts, ExpansionBudget& budget);
+std::vector<int> PrepareRhythmParts(PartTable& parts);  // the default budget
 // Converts the drum names of slot 10 in place: each becomes its note,
 // preceded by the octave command "おく" and the drum's octave when that
 // differs from the octave of the drum before (5 at the start).

@@ -1,21 +1,16 @@
 // Lenient number reading and rounding.
 #include "score/leading_number.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace gakufu {
 namespace {
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-int HexValue(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-  return -1;
-}
 
 double ReadRadix(std::u32string_view text, std::size_t i, int radix) {
   double value = 0;
@@ -95,9 +90,23 @@ double LeadingNumber(std::u32string_view text) {
   const char* first = number.data();
   if (*first == '+') ++first;
   double value = 0;
+#if defined(__cpp_lib_to_chars)
   const auto [end, error] =
       std::from_chars(first, number.data() + number.size(), value);
-  if (error == std::errc::result_out_of_range) {
+  (void)end;
+  const bool out_of_range = error == std::errc::result_out_of_range;
+#else
+  // Some standard libraries (libc++ 14, used for the WebAssembly build)
+  // read only integers with from_chars. strtod rounds just as exactly, and
+  // in the C locale a number here is all ASCII; it flags a result too
+  // small to be anything but zero as from_chars does, but also a tiny
+  // result that still holds a value, which is kept.
+  errno = 0;
+  value = std::strtod(first, nullptr);
+  const bool out_of_range =
+      errno == ERANGE && (value == 0 || std::isinf(value));
+#endif
+  if (out_of_range) {
     // Beyond the range of a double: the sign and size are all that matter
     // to the range tests of the callers.
     const bool negative = number[0] == '-';
@@ -105,7 +114,6 @@ double LeadingNumber(std::u32string_view text) {
     if (tiny) return negative ? -0.0 : 0.0;
     return negative ? -HUGE_VAL : HUGE_VAL;
   }
-  (void)end;
   return value;
 }
 

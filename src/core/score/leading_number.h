@@ -12,6 +12,15 @@ namespace gakufu {
 // with a number gives 0.
 double LeadingNumber(std::u32string_view text);
 
+// The value of a hexadecimal digit in either case, or -1. Header-only, for
+// any reader of hexadecimal text.
+constexpr int HexValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  return -1;
+}
+
 }  // namespace gakufu
 
 #endif  // GAKUFU_SCORE_LEADING_NUMBER_H_

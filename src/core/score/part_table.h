@@ -13,10 +13,37 @@ namespace gakufu {
 inline constexpr int kSlotCount = 17;
 inline constexpr int kRhythmSlot = 10;
 
-// No real score comes near this many characters in one part. The stages
-// that lengthen a part (name rewriting, phrase recalls) stop growing it
-// there, so that no score can make a run endless or exhaust memory.
-inline constexpr std::size_t kMaxPartLength = std::size_t{16} << 20;
+// The characters that the stages which lengthen parts (name rewriting,
+// drum names, phrase recalls) may add to a score, all parts together. No
+// real score comes near it: the longest generated benchmark scores, 100 MB
+// of names or recalls, add about 30 million. The worst few kilobytes of
+// recalls stop there instead of filling memory: 32 Mi characters are 128
+// MB of part text.
+inline constexpr std::size_t kDefaultExpansionBudget = std::size_t{32} << 20;
+
+// What is left of the budget while the stages run, handed from one to the
+// next. A stage lets a part grow only as far as LimitFor allows and then
+// charges what the part grew by: a part that shrank takes nothing.
+class ExpansionBudget {
+ public:
+  explicit constexpr ExpansionBudget(
+      std::size_t characters = kDefaultExpansionBudget)
+      : left_(characters) {}
+
+  // The length that a part now `length` characters long may grow to.
+  constexpr std::size_t LimitFor(std::size_t length) const {
+    return left_ > kNoLimit - length ? kNoLimit : length + left_;
+  }
+  // A part went from `before` to `after` characters.
+  constexpr void Charge(std::size_t before, std::size_t after) {
+    if (after > before) left_ -= after - before < left_ ? after - before : left_;
+  }
+  constexpr std::size_t left() const { return left_; }
+
+ private:
+  static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+  std::size_t left_;
+};
 
 using PartTable = std::array<std::u32string, kSlotCount>;
 

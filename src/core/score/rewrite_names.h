@@ -14,12 +14,12 @@ namespace gakufu {
 
 // At each position the longest name that starts there is replaced, and the
 // scan goes on in the original text after it. Slot 0 and empty slots are
-// left alone. A part whose rewritten text would grow past max_part_length
-// characters keeps the rest of its text unchanged from the name that would
-// have crossed the limit; the slots where that happened are returned in
+// left alone. A part whose rewritten text would grow by more than the
+// budget has left keeps the rest of its text unchanged from the name that
+// would have passed it; the slots where that happened are returned in
 // ascending order.
-std::vector<int> RewriteNames(PartTable& parts,
-                              std::size_t max_part_length = kMaxPartLength);
+std::vector<int> RewriteNames(PartTable& parts, ExpansionBudget& budget);
+std::vector<int> RewriteNames(PartTable& parts);  // the default budget
 
 struct NameRewrite {
   std::u32string_view key;          // folded, 1 to 15 characters

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "score/fold_rules.h"
 #include "score/leading_number.h"
 #include "score/notation.h"
 
@@ -15,51 +16,6 @@ namespace {
 constexpr std::u32string_view kSkipStart = U"ここかA読まない";
 constexpr std::u32string_view kSkipEnd = U"ここまで";
 constexpr std::u32string_view kPartWord = U"ぱ+と";
-
-// The folding rules, in their order, for one character: each rule sees
-// the result of the ones before it. Gives the folded character, or
-// kDropped. The comment marks "(" and ")" come out as
-// they are; the caller keeps the comment state.
-constexpr char32_t kDropped = kFoldDropped;
-
-constexpr char32_t FoldRules(char32_t c) {
-  if (c >= U'a' && c <= U'z') c -= 32;
-  // Katakana ァ to ン become the hiragana 0x60 below (ヴ, ヵ, ヶ stay).
-  if (c >= U'\u30A1' && c <= U'\u30F3') c -= 0x60;
-  if (c >= U'\uFF10' && c <= U'\uFF19') c = U'0' + (c - U'\uFF10');
-  switch (c) {
-    case U'＃': c = U'#'; break;
-    case U'！': case U'♭': c = U'!'; break;
-    case U'＋': case U'ー': c = U'+'; break;
-    case U'＝': c = U'='; break;
-    default: break;
-  }
-  if (c == U'あ') c = U'上';
-  if (c == U'だ') c = U'下';
-  if (c == U'き') c = U'休';
-  if (c == U' ' || c == U'\u3000' || c == U'ぁ') return kDropped;
-  switch (c) {
-    case U'ど': c = U'C'; break;
-    case U'れ': c = U'D'; break;
-    case U'み': c = U'E'; break;
-    case U'ふ': c = U'F'; break;
-    case U'そ': c = U'G'; break;
-    case U'ら': c = U'A'; break;
-    case U'し': c = U'B'; break;
-    default: break;
-  }
-  if (c == U'休' || c == U'R') c = U'H';
-  switch (c) {
-    case U'（': c = U'('; break;
-    case U'）': c = U')'; break;
-    case U'＊': c = U'*'; break;
-    case U'：': case U'「': c = U':'; break;
-    case U'」': c = U']'; break;
-    case U'Ｓ': case U'ｓ': c = U'S'; break;
-    default: break;
-  }
-  return c;
-}
 
 // The rules are folded once, at compile time, into a table for every
 // character below U+10000, the rest fold to themselves. The table is kept
@@ -225,7 +181,9 @@ void ScoreReader::ReadLine(std::u32string_view line) {
 std::u32string_view NextLine(std::u32string_view text, std::size_t* pos) {
   // Both line ends are at or below CR, so the scan makes one comparison per
   // character, four at a time while four are left. Other characters up to
-  // CR (tab, a NUL in the text) are looked at once more.
+  // CR (tab, a NUL in the text) are looked at once more. Not FindFirst:
+  // lines are short, and stopping within four characters of the end pays
+  // more than testing whole blocks.
   const char32_t* const data = text.data();
   const char32_t* const last = data + text.size();
   const char32_t* const start = data + *pos;
@@ -253,6 +211,8 @@ int ReadScore(std::u32string_view text, PartTable& parts) {
   while (pos < text.size()) score_reader.ReadLine(NextLine(text, &pos));
   return CountTracks(parts);
 }
+
+static_assert(kFoldDropped == kDropped);
 
 char32_t FoldCharacter(char32_t c) {
   if (c >= kTableEnd) return c;

@@ -1,0 +1,77 @@
+// Failure messages' paths and causes.
+#include "app/failure_text.h"
+
+#include "platform/text_decoding.h"
+
+namespace gakufu {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendEscaped(unsigned char byte, std::string* out) {
+  *out += "\\x";
+  *out += kHexDigits[byte >> 4];
+  *out += kHexDigits[byte & 0xF];
+}
+
+// Characters that steer a terminal or the direction of text rather than
+// show something: C0 and C1 controls, DEL, and the bidirectional
+// embeddings, overrides and isolates.
+bool IsSteering(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::string PrintablePath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  while (!path.empty()) {
+    char32_t code = 0;
+    const std::size_t length = Utf8SequenceAt(path, 0, &code);
+    if (length == 0 || IsSteering(code)) {
+      const std::size_t shown = length == 0 ? 1 : length;
+      for (std::size_t i = 0; i < shown; ++i)
+        AppendEscaped(static_cast<unsigned char>(path[i]), &out);
+      path.remove_prefix(shown);
+      continue;
+    }
+    out.append(path.substr(0, length));
+    path.remove_prefix(length);
+  }
+  return out;
+}
+
+std::string CauseText(const Status& status) {
+  switch (status.cause()) {
+    case Cause::kNone:
+      return "";
+    case Cause::kNotFound:
+      return "ファイルかフォルダが見つかりません。";
+    case Cause::kDenied:
+      return "アクセスが許可されていません。";
+    case Cause::kFolder:
+      return "同じ名前のフォルダがあります。";
+    case Cause::kNotAFile:
+      return "普通のファイルではありません。";
+    case Cause::kTooLarge:
+      return "ファイルが大きすぎます。";
+    case Cause::kDiskFull:
+      return "ディスクの空きが足りません。";
+    case Cause::kReadOnly:
+      return "読み取り専用になっています。";
+    case Cause::kInUse:
+      return "ほかのプログラムが使っています。";
+    case Cause::kNameTooLong:
+      return "ファイル名が長すぎます。";
+    case Cause::kNoMemory:
+      return "メモリが足りません。";
+    case Cause::kOther:
+      break;
+  }
+  return "システムがエラー（番号 " + std::to_string(status.code()) +
+         "）を返しました。";
+}
+
+}  // namespace gakufu

@@ -1,0 +1,24 @@
+// The pieces of the failure messages: paths shown safely, and the cause of
+// a failed step in the user's words.
+#ifndef GAKUFU_APP_FAILURE_TEXT_H_
+#define GAKUFU_APP_FAILURE_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace gakufu {
+
+// `path` with every control character written as \xNN (and a byte that is
+// no UTF-8 the same way), so that a file name cannot move the cursor,
+// retitle or clear a terminal, or turn the text around, where the message
+// is shown.
+std::string PrintablePath(std::string_view path);
+
+// One sentence on why the step failed ("ディスクの空きが足りません。").
+std::string CauseText(const Status& status);
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_APP_FAILURE_TEXT_H_

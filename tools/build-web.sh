@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the browser playground under build/web: the core as WebAssembly
+# (emscripten), the page's bundles (npm packages pinned in
+# web/package-lock.json) and the sound bank, made from Debian's FluidR3 GM
+# with sf3convert (16 MB instead of 140; made here, never committed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/need-packages.sh cmake ninja-build emscripten fluid-soundfont-gm sf3convert
+command -v npm >/dev/null || tools/need-packages.sh nodejs npm
+
+# Debian's emcc needs its JavaScript tools from Debian's node modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+[ -f build/wasm/build.ninja ] ||
+  emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build/wasm -j2
+
+# npm ci only when the lockfile differs from the one last installed.
+if ! cmp -s web/package-lock.json web/node_modules/.gakufu-installed-lock; then
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  cp web/package-lock.json web/node_modules/.gakufu-installed-lock
+fi
+node web/build.mjs
+
+mkdir -p build/web
+bank=build/web/gakufu.sf3
+if [ ! -s "$bank" ]; then
+  sf3convert -z /usr/share/sounds/sf2/FluidR3_GM.sf2 "$bank.part" >/dev/null
+  mv "$bank.part" "$bank"
+fi

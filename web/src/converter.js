@@ -1,0 +1,80 @@
+// The page's side of the conversion worker: requests in order, the
+// preview of the text being typed only in its latest version, and a fresh
+// worker after a conversion that grew the module's memory or ran too long
+// (WebAssembly memory never shrinks).
+
+// The phrase recalls of a short score can grow it by millions of
+// characters; the page allows a sixteenth of the program's growth and of
+// its largest file. Ordinary scores never come near either, and their
+// bytes are the program's.
+export const PAGE_EXPANSION_BUDGET = 2 << 20;  // characters
+export const PAGE_MAX_OUTPUT_BYTES = 16 << 20;
+const MEMORY_TO_RESTART = 128 << 20;
+const PREVIEW_PATIENCE_MS = 3000;
+
+export class Converter {
+  constructor(workerUrl) {
+    this.workerUrl = workerUrl;
+    this.queue = [];
+    this.busy = null;
+    this.nextId = 1;
+    this.start();
+  }
+
+  start() {
+    this.worker = new Worker(this.workerUrl, { type: 'module' });
+    this.worker.onmessage = ({ data }) => this.finish(data);
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      this.finish({ id: this.busy?.id, error: String(event.message) });
+    };
+  }
+
+  restart() {
+    this.worker.terminate();
+    this.start();
+  }
+
+  // { text } or { bytes }, with { rewrite }. A preview replaces any
+  // preview still waiting, and lets a slow one be stopped.
+  convert(input, { rewrite = true, preview = false } = {}) {
+    return new Promise((resolve, reject) => {
+      const request = { id: this.nextId++, input, rewrite, preview, resolve, reject };
+      if (preview) {
+        const waiting = this.queue.findIndex((r) => r.preview);
+        if (waiting >= 0) this.queue.splice(waiting, 1)[0].resolve(null);
+        if (this.busy?.preview && performance.now() - this.busy.started > PREVIEW_PATIENCE_MS) {
+          const stale = this.busy;
+          this.busy = null;
+          this.restart();
+          stale.resolve(null);
+        }
+      }
+      this.queue.push(request);
+      this.pump();
+    });
+  }
+
+  pump() {
+    if (this.busy || this.queue.length === 0) return;
+    const request = this.queue.shift();
+    request.started = performance.now();
+    this.busy = request;
+    const message = {
+      id: request.id, rewrite: request.rewrite, expansionBudget: PAGE_EXPANSION_BUDGET, maxOutputBytes: PAGE_MAX_OUTPUT_BYTES,
+    };
+    if (request.input.bytes) message.bytes = request.input.bytes;
+    else message.text = request.input.text;
+    this.worker.postMessage(message);
+  }
+
+  finish({ id, result, error }) {
+    const request = this.busy;
+    if (!request || request.id !== id) return;
+    this.busy = null;
+    if (error || result.memoryBytes > MEMORY_TO_RESTART) this.restart();
+    if (error) request.reject(new Error(error));
+    else request.resolve(result);
+    this.pump();
+  }
+}

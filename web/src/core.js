@@ -1,0 +1,53 @@
+// The WebAssembly core in a worker: text in, the MIDI bytes and what the
+// page shows of them out.
+import createModule from '../../build/wasm/web/gakufu.mjs';
+import { readSmf } from './smf.js';
+
+let module = null;
+
+// A first conversion costs a good part of a second more than the next
+// ones (the engine compiles the module's code on first use); it is done
+// here, before anyone waits for it.
+const WARM_UP_SCORE = 'ぱーと1\nてんぽ120 楽器0 ど4れ8み8 ＊1「Ｃ4」＊1「同」\nぱーと10\nばす4すね4';
+
+export async function loadCore() {
+  if (!module) {
+    module = await createModule();
+    convertText(WARM_UP_SCORE, { rewrite: true, expansionBudget: 1 << 16, maxOutputBytes: 1 << 20 });
+  }
+  return module;
+}
+
+// The text's code points as UTF-32 in the module's memory; a lone
+// surrogate (only a script can hand one over) reads as U+FFFD, as the
+// program reads an unpaired half of a UTF-16 file.
+function writeText(text) {
+  const buffer = module._gakufu_text_buffer(text.length) >>> 2;
+  const heap = module.HEAPU32;
+  let n = 0;
+  for (let i = 0; i < text.length; ++i) {
+    let c = text.charCodeAt(i);
+    if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+      const low = text.charCodeAt(i + 1);
+      if (low >= 0xdc00 && low <= 0xdfff) {
+        c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+        ++i;
+      }
+    }
+    if (c >= 0xd800 && c <= 0xdfff) c = 0xfffd;
+    heap[buffer + n++] = c;
+  }
+  return n;
+}
+
+export function convertText(text, { rewrite, expansionBudget, maxOutputBytes }) {
+  const length = writeText(text);
+  module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length);
+  const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
+  const reportPointer = module._gakufu_report();
+  let end = reportPointer;
+  while (module.HEAPU8[end] !== 0) ++end;
+  const report = JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(reportPointer, end)));
+  const { division, tempos, tracks, notes } = readSmf(midi);
+  return { midi, division, tempos, tracks, notes, findings: report.findings ?? [], notices: report.notices, memoryBytes: module.HEAPU8.length };
+}

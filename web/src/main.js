@@ -1,0 +1,455 @@
+// The playground page: the editor, conversion as you type, the track list
+// and piano roll, findings, playing, downloads, and the page's script API.
+import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { lintGutter, setDiagnostics } from '@codemirror/lint';
+import { EditorState, Prec, StateEffect, StateField } from '@codemirror/state';
+import {
+  Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers,
+} from '@codemirror/view';
+import examples from '../../build/web-gen/examples.js';
+import { Converter } from './converter.js';
+import { decodeScoreBytes } from './decode.js';
+import { Player } from './player.js';
+import { PianoRoll, partColour } from './roll.js';
+import { fromShareFragment, toShareFragment } from './share.js';
+import { NOTE_STRIDE, isDrumChannel, noteAt } from './smf.js';
+
+const STORAGE_KEY = 'gakufu.score';
+const REWRITE_KEY = 'gakufu.rewrite';
+const DEFAULT_OUTPUT_NAME = '演奏.mid';
+// The program names its output after the score: 曲楽譜.txt gives 曲演奏.mid.
+const SCORE_SUFFIX = '楽譜.txt';
+const OUTPUT_SUFFIX = '演奏.mid';
+// The letter that marks where playing starts.
+const START_MARKER = 'S';
+
+const $ = (id) => document.getElementById(id);
+const converter = new Converter('worker.js');
+const player = new Player();
+const roll = new PianoRoll($('roll'), $('roll-cursor'));
+
+let scoreName = null;  // the opened file's or example's name
+let latest = null;     // { text, rewrite, result } of the last preview
+let playing = null;    // the notes' text ({ from, to }) while the player runs
+
+// --- positions: the core counts lines and characters (code points) from 1.
+
+function offsetOf(doc, at) {
+  const lineNumber = Math.min(Math.max(1, at.line), doc.lines);
+  const line = doc.line(lineNumber);
+  let offset = line.from;
+  for (let column = 1; column < at.column && offset < line.to; ++column) {
+    offset += line.text.codePointAt(offset - line.from) > 0xffff ? 2 : 1;
+  }
+  return offset;
+}
+
+function atOf(doc, offset) {
+  const line = doc.lineAt(offset);
+  return { line: line.number, column: [...line.text.slice(0, offset - line.from)].length + 1 };
+}
+
+const BLANK = /[\s　]/u;
+
+// The text a finding points at: the text its message quotes when it starts
+// there, else up to the next blank (at least one character, at most eight).
+function findingRange(doc, finding) {
+  const from = offsetOf(doc, finding.at);
+  const line = doc.lineAt(from);
+  const rest = line.text.slice(from - line.from);
+  const quoted = finding.message.match(/^「([^」]+)」/u)?.[1];
+  if (quoted && rest.startsWith(quoted)) return { from, to: from + quoted.length };
+  let length = 1;
+  while (length < rest.length && length < 8 && !BLANK.test(rest[length])) ++length;
+  return { from, to: Math.min(line.to, from + length) };
+}
+
+// The text of each note, for marking the notes being played: from its
+// place to the place of the next note on the same line, or to a blank.
+// `shift` undoes the start marker inserted for playing from the caret.
+function noteRanges(doc, notes, shift) {
+  const count = notes.length / NOTE_STRIDE;
+  const from = new Int32Array(count).fill(-1);
+  const to = new Int32Array(count);
+  const starts = new Set();
+  for (let i = 0; i < count; ++i) {
+    let { at } = noteAt(notes, i);
+    if (!at) continue;
+    if (shift && at.line === shift.line && at.column > shift.column) at = { line: at.line, column: at.column - 1 };
+    from[i] = offsetOf(doc, at);
+    starts.add(from[i]);
+  }
+  const sorted = Int32Array.from(starts).sort();
+  for (let i = 0; i < count; ++i) {
+    if (from[i] < 0) continue;
+    const line = doc.lineAt(from[i]);
+    let lo = 0;
+    let hi = sorted.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (sorted[mid] <= from[i]) lo = mid + 1;
+      else hi = mid;
+    }
+    let end = lo < sorted.length ? Math.min(sorted[lo], line.to) : line.to;
+    const text = line.text.slice(from[i] - line.from, end - line.from);
+    const blank = text.slice(1).search(BLANK);
+    if (blank >= 0) end = from[i] + 1 + blank;
+    to[i] = Math.max(end, from[i] + 1);
+  }
+  return { from, to };
+}
+
+// --- the editor
+
+const setPlayingMarks = StateEffect.define();
+const playingMarks = StateField.define({
+  create: () => Decoration.none,
+  update(marks, tr) {
+    for (const effect of tr.effects) if (effect.is(setPlayingMarks)) return effect.value;
+    return tr.docChanged ? marks.map(tr.changes) : marks;
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+const playingMark = Decoration.mark({ class: 'cm-playing' });
+
+const view = new EditorView({
+  parent: $('editor'),
+  state: EditorState.create({
+    doc: '',
+    extensions: [
+      Prec.highest(keymap.of([
+        { key: 'Mod-Enter', run: () => (play(false), true) },
+        { key: 'F9', run: () => (play(false), true) },
+        { key: 'Escape', run: () => (stop(), true) },
+      ])),
+      lineNumbers(),
+      highlightActiveLineGutter(),
+      highlightActiveLine(),
+      drawSelection(),
+      history(),
+      keymap.of([...defaultKeymap, ...historyKeymap]),
+      lintGutter(),
+      playingMarks,
+      EditorView.lineWrapping,
+      EditorView.updateListener.of((update) => {
+        if (update.docChanged) textChanged();
+      }),
+    ],
+  }),
+});
+
+function text() {
+  return view.state.doc.toString();
+}
+
+function setText(value, name = null) {
+  scoreName = name;
+  view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: value }, selection: { anchor: 0 } });
+}
+
+function putCaret(at) {
+  const offset = offsetOf(view.state.doc, at);
+  view.dispatch({ selection: { anchor: offset }, scrollIntoView: true });
+  view.focus();
+}
+
+// --- conversion as you type
+
+let saveTimer = 0;
+function textChanged() {
+  clearTimeout(saveTimer);
+  saveTimer = setTimeout(() => localStorage.setItem(STORAGE_KEY, text()), 300);
+  refresh();
+}
+
+function rewrite() {
+  return $('rewrite').checked;
+}
+
+async function refresh() {
+  const source = text();
+  const switchOn = rewrite();
+  const result = await converter.convert({ text: source }, { rewrite: switchOn, preview: true }).catch((error) => {
+    $('status').textContent = '変換できませんでした（メモリが足りません）。';
+    console.error(error);
+    return null;
+  });
+  if (!result || source !== text() || switchOn !== rewrite()) return;  // a newer one follows
+  latest = { text: source, rewrite: switchOn, result };
+  show(result);
+}
+
+// The result of the current text, converted now if the preview is behind.
+async function current() {
+  if (latest && latest.text === text() && latest.rewrite === rewrite()) return latest.result;
+  const result = await converter.convert({ text: text() }, { rewrite: rewrite() });
+  latest = { text: text(), rewrite: rewrite(), result };
+  show(result);
+  return result;
+}
+
+function show(result) {
+  showTracks(result.tracks);
+  roll.show(result);
+  showFindings(result);
+  $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.length / NOTE_STRIDE}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+}
+
+function formatSeconds(seconds) {
+  const whole = Math.round(seconds);
+  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
+}
+
+function showTracks(tracks) {
+  const body = $('tracks').querySelector('tbody');
+  body.replaceChildren(...tracks.map((track) => {
+    const row = document.createElement('tr');
+    const swatch = `<span class="swatch" style="background:${partColour(track.part)}"></span>`;
+    const instrument = isDrumChannel(track.channel) ? 'ドラム' : track.programs.length ? track.programs.join('・') : '0';
+    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td>${instrument}</td>` +
+      `<td>${track.notes}</td><td>${formatSeconds(track.seconds)}</td>`;
+    return row;
+  }));
+}
+
+function showFindings(result) {
+  const doc = view.state.doc;
+  const diagnostics = result.findings.filter((finding) => finding.at).map((finding) => ({
+    ...findingRange(doc, finding),
+    severity: 'warning',
+    message: finding.message,
+  }));
+  view.dispatch(setDiagnostics(view.state, diagnostics));
+  const items = result.findings.map((finding) => {
+    const item = document.createElement('li');
+    item.className = 'finding';
+    item.dataset.kind = finding.kind;
+    if (finding.at) {
+      item.textContent = `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}`;
+      item.addEventListener('click', () => putCaret(finding.at));
+    } else {
+      item.textContent = finding.message;  // about the whole score
+    }
+    return item;
+  });
+  for (const notice of result.notices) {
+    const item = document.createElement('li');
+    item.className = 'notice';
+    item.textContent = notice;
+    items.push(item);
+  }
+  $('findings').replaceChildren(...items);
+  $('findings-none').hidden = items.length > 0;
+}
+
+// --- playing
+
+function caretAt() {
+  return atOf(view.state.doc, view.state.selection.main.head);
+}
+
+async function play(fromCaret) {
+  stop();
+  let result;
+  let shift = null;
+  if (fromCaret) {
+    // The start marker at the caret: the core then cuts every part at that
+    // moment, just as for a marker written in the score.
+    const offset = view.state.selection.main.head;
+    const source = text();
+    result = await converter.convert({ text: source.slice(0, offset) + START_MARKER + source.slice(offset) }, { rewrite: rewrite() });
+    shift = caretAt();
+  } else {
+    result = await current();
+  }
+  if (result.tracks.length === 0) return;
+  playing = noteRanges(view.state.doc, result.notes, shift);
+  roll.show(result);
+  await player.play(result.midi);
+  document.body.classList.add('is-playing');
+  requestAnimationFrame(followPlaying);
+}
+
+function stop() {
+  player.stop();
+  playing = null;
+  document.body.classList.remove('is-playing');
+  roll.drawCursor(undefined);
+  view.dispatch({ effects: setPlayingMarks.of(Decoration.none) });
+  if (latest && roll.notes !== latest.result.notes) roll.show(latest.result);
+}
+
+// The notes sounding now, marked in the text, and the cursor on the roll.
+function followPlaying() {
+  if (!playing) return;
+  if (!player.playing) {
+    stop();
+    return;
+  }
+  const now = player.time;
+  roll.drawCursor(now);
+  const doc = view.state.doc;
+  const ranges = [];
+  for (let i = 0; i < roll.starts.length; ++i) {
+    if (roll.starts[i] > now || now >= roll.ends[i] || playing.from[i] < 0 || playing.from[i] >= doc.length) continue;
+    ranges.push(playingMark.range(playing.from[i], Math.min(playing.to[i], doc.length)));
+  }
+  ranges.sort((a, b) => a.from - b.from || a.to - b.to);
+  view.dispatch({ effects: setPlayingMarks.of(Decoration.set(ranges, true)) });
+  requestAnimationFrame(followPlaying);
+}
+
+// --- files and downloads
+
+function outputName() {
+  if (!scoreName) return DEFAULT_OUTPUT_NAME;
+  if ([...scoreName].length > [...SCORE_SUFFIX].length && scoreName.endsWith(SCORE_SUFFIX)) {
+    return scoreName.slice(0, -SCORE_SUFFIX.length) + OUTPUT_SUFFIX;
+  }
+  const dot = scoreName.lastIndexOf('.');
+  return (dot > 0 ? scoreName.slice(0, dot) : scoreName) + OUTPUT_SUFFIX;
+}
+
+function save(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+async function openFile(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  setText(decodeScoreBytes(bytes), file.name);
+}
+
+async function renderAudio() {
+  const result = await current();
+  const seconds = Math.max(0, ...result.tracks.map((t) => t.seconds));
+  return player.render(result.midi, seconds);
+}
+
+// --- the controls
+
+function fillExamples() {
+  const menu = $('examples');
+  for (const [index, example] of examples.entries()) {
+    const option = document.createElement('option');
+    option.value = String(index);
+    option.textContent = example.name.replace(SCORE_SUFFIX, '');
+    menu.append(option);
+  }
+  menu.addEventListener('change', () => {
+    const example = examples[Number(menu.value)];
+    if (example) setText(example.text, example.name);
+    menu.value = '';
+  });
+}
+
+function wireControls() {
+  $('play').addEventListener('click', () => play(false));
+  $('play-caret').addEventListener('click', () => play(true));
+  $('stop').addEventListener('click', stop);
+  $('rewrite').addEventListener('change', () => {
+    localStorage.setItem(REWRITE_KEY, rewrite() ? '1' : '0');
+    refresh();
+  });
+  $('open').addEventListener('click', () => $('file').click());
+  $('file').addEventListener('change', () => {
+    if ($('file').files[0]) openFile($('file').files[0]);
+    $('file').value = '';
+  });
+  $('download-midi').addEventListener('click', async () => {
+    const result = await current();
+    save(new Blob([result.midi], { type: 'audio/midi' }), outputName());
+  });
+  $('download-wav').addEventListener('click', async () => {
+    $('download-wav').disabled = true;
+    try {
+      save(player.toWav(await renderAudio()), outputName().replace(/\.mid$/, '.wav'));
+    } finally {
+      $('download-wav').disabled = false;
+    }
+  });
+  $('share').addEventListener('click', async () => {
+    const url = `${location.origin}${location.pathname}#${await toShareFragment(text(), rewrite())}`;
+    window.history.replaceState(null, '', url);
+    $('share-url').value = url;
+    $('share-url').hidden = false;
+    $('share-url').select();
+    navigator.clipboard?.writeText(url).catch(() => {});
+  });
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F9' || (event.key === 'Enter' && (event.ctrlKey || event.metaKey))) {
+      event.preventDefault();
+      play(false);
+    } else if (event.key === 'Escape') {
+      stop();
+    }
+  });
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    const file = event.dataTransfer.files[0];
+    if (file) openFile(file);
+  });
+  roll.onNoteClick = (note) => note.at && putCaret(note.at);
+  player.onState = (state) => {
+    $('bank').textContent = state === 'ready' ? '音源の準備ができました' : '音源を読み込めませんでした';
+    document.body.classList.toggle('bank-ready', state === 'ready');
+  };
+}
+
+async function startingText() {
+  const shared = await fromShareFragment(location.hash.slice(1)).catch(() => null);
+  if (shared) {
+    // The link has done its work: from here on the text is the user's own,
+    // kept in local storage, and a reload must not bring the shared one back.
+    window.history.replaceState(null, '', location.pathname + location.search);
+    return shared;
+  }
+  const stored = localStorage.getItem(STORAGE_KEY);
+  if (stored !== null) return { text: stored, rewrite: localStorage.getItem(REWRITE_KEY) !== '0' };
+  return { text: examples[0].text, rewrite: true, name: examples[0].name };
+}
+
+// For tests and for pages that embed the playground.
+window.gakufu = {
+  // text (a string) or the raw bytes of a score file (a Uint8Array).
+  async convert(input, { rewrite: rewriteNames = true } = {}) {
+    const request = typeof input === 'string' ? { text: input } : { bytes: new Uint8Array(input) };
+    const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames });
+    const noteList = Array.from({ length: notes.length / NOTE_STRIDE }, (_, i) => noteAt(notes, i));
+    return { midi, tracks, notes: noteList, findings, milliseconds };
+  },
+  getText: text,
+  // The caret's place, { line, column } from 1.
+  get caret() {
+    return caretAt();
+  },
+  setText: (value) => setText(String(value)),
+  play: () => play(false),
+  playFromCaret: () => play(true),
+  stop,
+  get playing() {
+    return playing !== null && player.playing;
+  },
+  get playingText() {
+    return [...document.querySelectorAll('.cm-playing')].map((e) => e.textContent);
+  },
+  soundBankReady: player.ready,
+  // The loudest sample the synthesizer puts out at this moment.
+  get level() {
+    return player.level;
+  },
+  renderAudio,
+};
+
+fillExamples();
+wireControls();
+startingText().then(({ text: value, rewrite: switchOn, name }) => {
+  $('rewrite').checked = switchOn;
+  setText(value, name ?? null);
+  document.body.classList.add('ready');
+  performance.mark('gakufu-ready');
+});

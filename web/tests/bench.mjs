@@ -1,0 +1,87 @@
+// The playground's timings in Chromium: how soon the page can be used
+// (before the sound bank has arrived), how long the worker takes for a
+// 100 KB score, and how soon Play is heard. Prints the figures and fails
+// past the limits the page is meant to keep.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launch, openPage, root, serve } from './harness.mjs';
+
+const LIMITS = { usableMs: 1000, convertMs: 20, firstSoundMs: 300 };
+
+// A large score made of a bundled example's parts, over and over: the
+// melody of 春 (few notes per byte) or the band of ロック (chords, drums
+// and phrases: many).
+function largeScore(name, bytes) {
+  const example = readFileSync(join(root, 'examples', name), 'utf8');
+  let text = '';
+  while (Buffer.byteLength(text) < bytes) text += example + '\n';
+  return text;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const server = await serve();
+const browser = await launch();
+try {
+  // Usable: the editor filled and the examples listed, while the sound
+  // bank is held back.
+  const usable = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.newContext();
+    await context.route('**/gakufu.sf3', () => {});  // never answered
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector('body.ready');
+    assert.ok(await page.$$eval('#examples option', (o) => o.length) > 1);
+    usable.push(await page.evaluate(() => performance.getEntriesByName('gakufu-ready')[0].startTime));
+    await context.close();
+  }
+
+  const page = await openPage(browser, server.url);
+  const convert = {};
+  for (const name of ['春楽譜.txt', 'ロック楽譜.txt']) {
+    const score = largeScore(name, 100 * 1024);
+    const times = [];
+    let notes = 0;
+    for (let i = 0; i < 9; ++i) {
+      const [ms, count] = await page.evaluate((t) => window.gakufu.convert(t).then((r) => [r.milliseconds, r.notes.length]), score);
+      times.push(ms);
+      notes = count;
+    }
+    convert[name] = { ms: median(times), notes, kb: Buffer.byteLength(score) / 1024 };
+  }
+
+  await page.evaluate(() => window.gakufu.soundBankReady);
+  const firstSound = [];
+  for (let i = 0; i < 5; ++i) {
+    firstSound.push(await page.evaluate(async () => {
+      window.gakufu.setText('ぱーと1\nど4れ4み4ふぁ4そ1');
+      const started = performance.now();
+      await window.gakufu.play();
+      while (window.gakufu.level < 0.001) {
+        if (performance.now() - started > 5000) break;
+        await new Promise((r) => setTimeout(r, 2));
+      }
+      const heard = performance.now() - started;
+      window.gakufu.stop();
+      return heard;
+    }));
+    await page.waitForTimeout(300);
+  }
+
+  const figures = {
+    usableMs: median(usable),
+    convertMs: Math.min(...Object.values(convert).map((c) => c.ms)),
+    firstSoundMs: median(firstSound),
+  };
+  console.log(`page usable before the sound bank: ${figures.usableMs.toFixed(0)} ms (median of 5)`);
+  for (const [name, c] of Object.entries(convert)) {
+    console.log(`${c.kb.toFixed(0)} KB of ${name} (${c.notes} notes) in the worker: ${c.ms.toFixed(1)} ms (median of 9)`);
+  }
+  console.log(`first sound after Play: ${figures.firstSoundMs.toFixed(0)} ms (median of 5)`);
+  for (const [name, limit] of Object.entries(LIMITS)) assert.ok(figures[name] < limit, `${name} ${figures[name]} >= ${limit}`);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -1,0 +1,60 @@
+// What the browser tests share: the built page served as a static site, and
+// Debian's Chromium driven by playwright-core.
+import { spawn } from 'node:child_process';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+export async function serve() {
+  const port = 8100 + Math.floor(Math.random() * 800);
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', join(root, 'build', 'web')], { stdio: 'ignore' });
+  const url = `http://127.0.0.1:${port}/`;
+  for (let i = 0; i < 100; ++i) {
+    try {
+      await fetch(url);
+      return { url, close: () => server.kill() };
+    } catch {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  server.kill();
+  throw new Error('the static server did not start');
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
+  });
+}
+
+// A fresh page with its editor ready; `fragment` opens a share link.
+export async function openPage(browser, url, { fragment = '', storage = null } = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  if (storage !== null) await page.addInitScript((s) => localStorage.setItem('gakufu.score', s), storage);
+  await page.goto(url + fragment);
+  await page.waitForSelector('body.ready');
+  return page;
+}
+
+// Runs the named tests in order and reports each; the exit status tells
+// whether all passed.
+export async function run(tests) {
+  let failed = 0;
+  for (const [name, test] of tests) {
+    const started = Date.now();
+    try {
+      await test();
+      console.log(`ok   ${name} (${Date.now() - started} ms)`);
+    } catch (error) {
+      failed += 1;
+      console.log(`FAIL ${name}\n     ${error.stack ?? error}`);
+    }
+  }
+  console.log(failed ? `${failed} of ${tests.length} failed` : `all ${tests.length} passed`);
+  process.exitCode = failed ? 1 : 0;
+}

@@ -1,0 +1,131 @@
+// The playground in Chromium: the page gives the program's very bytes,
+// and its editor, roll, findings, player, share link and files work.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, openPage, root, run, serve } from './harness.mjs';
+
+const native = process.env.GAKUFU_NATIVE ?? join(root, 'build', 'default', 'src', 'app', 'gakufu');
+
+// Every bundled example (names rewritten and not) and every fuzz-corpus
+// input (its first byte picks the switch, the rest is the file).
+function scores() {
+  const list = [];
+  for (const name of readdirSync(join(root, 'examples')).filter((n) => n.endsWith('.txt'))) {
+    const bytes = readFileSync(join(root, 'examples', name));
+    list.push({ name: `example ${name}`, bytes, rewrite: true });
+    list.push({ name: `example ${name} (no rewriting)`, bytes, rewrite: false });
+  }
+  const corpus = join(root, 'fuzz', 'corpus');
+  for (const name of readdirSync(corpus)) {
+    const data = readFileSync(join(corpus, name));
+    if (data.length > 0) list.push({ name: `corpus ${name}`, bytes: data.subarray(1), rewrite: (data[0] & 1) === 1 });
+  }
+  return list;
+}
+
+// The program's output for the score, converted without playing.
+function programOutput(bytes, rewrite) {
+  const dir = mkdtempSync(join(tmpdir(), 'gakufu-web-'));
+  try {
+    const score = join(dir, '曲楽譜.txt');
+    writeFileSync(score, bytes);
+    execFileSync(native, [(rewrite ? '!' : '-') + score], { stdio: ['ignore', 'ignore', 'pipe'] });
+    return readFileSync(join(dir, '曲演奏.mid'));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const server = await serve();
+const browser = await launch();
+const page = await openPage(browser, server.url);
+
+try {
+  await run([
+    ['the static server gives text/html for /', async () => {
+      const response = await fetch(server.url);
+      assert.match(response.headers.get('content-type'), /^text\/html/);
+    }],
+
+    ['every example and corpus score gives the program\'s bytes, by the API and by the download', async () => {
+      for (const { name, bytes, rewrite } of scores()) {
+        const expected = programOutput(bytes, rewrite);
+        const viaApi = await page.evaluate(async ([data, r]) => Array.from((await window.gakufu.convert(new Uint8Array(data), { rewrite: r })).midi), [Array.from(bytes), rewrite]);
+        assert.deepEqual(Buffer.from(viaApi), expected, `${name}: API`);
+
+        await page.setInputFiles('#file', { name: '曲楽譜.txt', mimeType: 'text/plain', buffer: bytes });
+        await page.setChecked('#rewrite', rewrite);
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-midi')]);
+        assert.equal(download.suggestedFilename(), '曲演奏.mid');
+        assert.deepEqual(readFileSync(await download.path()), expected, `${name}: download`);
+      }
+    }],
+
+    ['typing a new part adds it to the track list and the piano roll', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4み4'));
+      await page.waitForFunction(() => document.querySelectorAll('#tracks tbody tr').length === 1);
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      await page.keyboard.type('\nぱーと3\n楽器40 そ2そ2そ2');
+      await page.waitForFunction(() => document.querySelectorAll('#tracks tbody tr').length === 2);
+      const rows = await page.$$eval('#tracks tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+      assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', '1', '0', '3'], ['3', '3', '40', '3']]);
+      assert.equal(await page.getAttribute('#roll', 'data-notes'), '6');
+    }],
+
+    ['a share link opens the score and the switch in a fresh browser', async () => {
+      const score = 'ぱーと1\n（共有のテスト）ど4れ4み4\n'.repeat(20);
+      await page.evaluate((t) => window.gakufu.setText(t), score);
+      await page.setChecked('#rewrite', false);
+      await page.click('#share');
+      await page.waitForFunction(() => document.getElementById('share-url').value !== '');
+      const link = await page.inputValue('#share-url');
+      assert.ok(link.length < 400, `a compressed link: ${link.length} characters`);
+      const other = await openPage(browser, link);
+      assert.equal(await other.evaluate(() => window.gakufu.getText()), score);
+      assert.equal(await other.isChecked('#rewrite'), false);
+      await other.context().close();
+      await page.setChecked('#rewrite', true);
+    }],
+
+    ['a Shift-JIS file dropped on the page converts as the program converts it', async () => {
+      const bytes = execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932', join(root, 'examples', '春楽譜.txt')]);
+      await page.evaluate((data) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(data)], '春楽譜.txt'));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, Array.from(bytes));
+      await page.waitForFunction(() => window.gakufu.getText().startsWith('（春のうた'));
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-midi')]);
+      assert.equal(download.suggestedFilename(), '春演奏.mid');
+      assert.deepEqual(readFileSync(await download.path()), programOutput(bytes, true));
+    }],
+
+    ['play starts, follows the notes and stops with Esc', async () => {
+      await page.evaluate(() => window.gakufu.soundBankReady);
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ60\nど2れ2み2ふぁ2そ2'));
+      await page.click('#play');
+      await page.waitForFunction(() => window.gakufu.playing);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !window.gakufu.playing);
+    }],
+
+    ['an offline render of drums is heard, of rests alone is silent', async () => {
+      const peakOf = (score) => page.evaluate(async (t) => {
+        window.gakufu.setText(t);
+        const buffer = await window.gakufu.renderAudio();
+        let peak = 0;
+        for (let c = 0; c < buffer.numberOfChannels; ++c) for (const v of buffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
+        return peak;
+      }, score);
+      assert.ok(await peakOf('ぱーと10\nばす4すね4ばす4すね4') > 0.01);
+      assert.equal(await peakOf('ぱーと1\n休4休4休4休4'), 0);
+    }],
+  ]);
+} finally {
+  await browser.close();
+  server.close();
+}
