@@ -148,7 +148,7 @@ TEST(CheckTest, NotesPointBackThroughEveryStage) {
 
 TEST(CheckTest, TracksAreSummed) {
   const CheckResult result = CheckScore(
-      U"てんぽ60 楽器40 ど4 し4\nぱーと2\n楽器0 楽器73 上ど2\nぱーと3\nりずむ ばす");
+      U"てんぽ60 楽器40 ど4 し4\nぱーと2\n楽器0 楽器73 楽器0 上ど2\nぱーと3\nりずむ ばす");
   ASSERT_EQ(result.tracks.size(), 3u);
   const CheckTrack& first = result.tracks[0];
   EXPECT_EQ(first.part, 1);

@@ -52,7 +52,7 @@ class NoteList : public NoteObserver {
 
 // What a track chunk holds besides its notes.
 struct TrackEvents {
-  std::vector<int> programs;
+  std::vector<int> programs;  // each once, in the order first selected
   std::vector<std::pair<double, double>> tempi;  // tick, microseconds
   double end_tick = 0;
   int channel = 0;  // of its last sounding note, 0 without one
@@ -105,7 +105,10 @@ std::size_t ReadTrack(std::string_view file, std::size_t chunk,
     const std::uint32_t kind = status & 0xF0;
     const int channel = static_cast<int>(status & 0x0F) + 1;
     if (kind == kProgramChange) {
-      track.programs.push_back(static_cast<int>(next()));
+      const int program = static_cast<int>(next());
+      if (std::find(track.programs.begin(), track.programs.end(), program) ==
+          track.programs.end())
+        track.programs.push_back(program);
       continue;
     }
     const int key = static_cast<int>(next());

@@ -39,7 +39,7 @@ struct CheckNote {
 struct CheckTrack {
   int part = 0;
   int channel = 0;            // 1 to 16, of its notes (10 after りずむ)
-  std::vector<int> programs;  // the instruments it selects, in order
+  std::vector<int> programs;  // the instruments it selects, each once
   int notes = 0;
   std::optional<int> lowest_key;  // none without a note
   std::optional<int> highest_key;
