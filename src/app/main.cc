@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "app/check_command.h"
 #include "app/driver.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
@@ -19,7 +21,13 @@ constexpr const char* kUsage =
     "Converts a score written as Japanese text (…楽譜.txt) into a MIDI file\n"
     "beside it (…演奏.mid) and plays it. Without SCORE, the score opened most\n"
     "recently is converted. A first character ! writes without playing,\n"
-    "# leaves instrument names and chord symbols as they are, - does both.\n";
+    "# leaves instrument names and chord symbols as they are, - does both.\n"
+    "\n"
+    "Usage: gakufu --check [--json] [#]SCORE\n"
+    "Reports, as FILE:LINE:COLUMN: message, the text of the score that the\n"
+    "conversion passes over, then a summary of every track; --json prints\n"
+    "the whole result with every note. Writes no file. Exit status 0: no\n"
+    "finding, 1: findings, 2: the score cannot be read.\n";
 
 std::string InstalledGuidePath() {
 #ifdef _WIN32
@@ -43,6 +51,17 @@ int Main(int argc, char** argv) {
     return 0;
   }
   context.current_dir_prefix = gakufu::CurrentDirPrefix();
+  if (gakufu::IsCheckCommand(context.argument_text)) {
+    gakufu::AttachParentConsole();
+    auto files = gakufu::NewFileService();
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = gakufu::RunCheckCommand(
+        context.argument_text, context.current_dir_prefix, *files, out, err);
+    gakufu::WriteStandardText(out.str(), false);
+    gakufu::WriteStandardText(err.str(), true);
+    return status;
+  }
   context.guide_install_path = InstalledGuidePath();
 
   auto shell = gakufu::NewShellService();

@@ -32,6 +32,7 @@ using gakufu::WriteFile;
 struct Result {
   int status = -1;
   std::string err;
+  std::string out;
 };
 
 class ProgramTest : public ::testing::Test {
@@ -56,6 +57,7 @@ class ProgramTest : public ::testing::Test {
   Result Gakufu(const std::vector<std::string>& args, const fs::path& cwd = {},
                 rlim_t file_size_limit = 0, rlim_t memory_limit = 0) {
     const fs::path err_path = dir_ / "stderr.txt";
+    const fs::path out_path = dir_ / "stdout.txt";
     std::vector<std::string> env = {"PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
                                     "HOME=" + dir_.string(), "LANG=C.UTF-8"};
     std::vector<char*> envp;
@@ -70,6 +72,8 @@ class ProgramTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const fs::path old_cwd = fs::current_path();
@@ -102,6 +106,7 @@ class ProgramTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.err = ReadFile(err_path);
+    result.out = ReadFile(out_path);
     return result;
   }
 
@@ -211,7 +216,8 @@ TEST_F(ProgramTest, UnwritableOutputKeepsTheOldFile) {
   for (const auto& entry : fs::directory_iterator(dir_))
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"stderr.txt", "曲楽譜.txt", "曲演奏.mid"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"stderr.txt", "stdout.txt", "曲楽譜.txt",
+                                             "曲演奏.mid"}));
 }
 
 // A score larger than the limit is refused before its memory is taken,
@@ -277,6 +283,36 @@ TEST_F(ProgramTest, TheScoreItselfIsNeverTheOutput) {
 TEST_F(ProgramTest, HelpAndVersion) {
   EXPECT_EQ(Gakufu({"--help"}).status, 0);
   EXPECT_EQ(Gakufu({"--version"}).status, 0);
+}
+
+// The check prints findings as FILE:LINE:COLUMN: message and a summary,
+// writes no file, opens nothing, and tells by its exit status what it found.
+TEST_F(ProgramTest, CheckReportsWithoutWritingAFile) {
+  WriteFile(dir_ / "曲楽譜.txt", "ぴあの どれみ\nふぁわそ\n");
+  WriteFile(dir_ / "良い楽譜.txt", "どれみ\n");
+  const Result found = Gakufu({"--check", "曲楽譜.txt"}, dir_);
+  EXPECT_EQ(found.status, 1) << found.err;
+  EXPECT_EQ(found.out,
+            "曲楽譜.txt:2:3: 「わ」は音符でも命令でもないので読まれません。\n"
+            "ぱーと1（チャンネル1）: 音符 5 個、音域 60〜67、楽器 0、"
+            "長さ 336 ティック（0:01.8）\n");
+  // Without name rewriting the instrument name is text nothing reads (but
+  // for its "あ", an octave up).
+  const Result unrewritten = Gakufu({"--check", "#曲楽譜.txt"}, dir_);
+  EXPECT_EQ(unrewritten.status, 1);
+  EXPECT_TRUE(unrewritten.out.starts_with("曲楽譜.txt:1:1: 「ぴ」は"))
+      << unrewritten.out;
+  const Result clean = Gakufu({"--check", "--json", "良い楽譜.txt"}, dir_);
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_TRUE(clean.out.starts_with("{\"file\":\"良い楽譜.txt\",\"track_count\":1,"))
+      << clean.out;
+  EXPECT_NE(clean.out.find("\"findings\":[]}"), std::string::npos);
+  const Result missing = Gakufu({"--check", "無い楽譜.txt"}, dir_);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("無い楽譜.txt"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "曲演奏.mid"));
+  EXPECT_FALSE(fs::exists(dir_ / "良い演奏.mid"));
+  EXPECT_EQ(Opened(), "");
 }
 
 }  // namespace

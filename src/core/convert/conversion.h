@@ -46,6 +46,14 @@ struct ConversionResult {
   std::vector<std::string> notices;  // one sentence each, for stderr
 };
 
+// The notices of a part that a stage stopped growing at the budget, and
+// of the track where the file reached its bound.
+std::string RewriteCutNotice(int slot);
+std::string DrumCutNotice(int slot);
+std::string PhraseCutNotice(int slot);
+std::string StartCutNotice(int slot);
+std::string OutputCutNotice(const PartTable& parts, int cut_slot);
+
 // Writes the header for the tracks counted in `parts`, then (when there is
 // any) runs name rewriting, the rhythm, phrase and start-marker stages and
 // compiles one track per non-empty part 1 to 16.
