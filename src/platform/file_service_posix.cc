@@ -143,7 +143,10 @@ std::string TemporaryPrefix(std::string_view base) {
 
 // A temporary left by a run that was killed before its rename (where the
 // system gives no anonymous file, or in the instant between naming it and
-// the rename) is removed by the next run for the same output.
+// the rename) is removed by the next run for the same output. A second run
+// writing the same output at that very moment would lose its temporary
+// too; its rename then fails and it says so, the older file kept, which
+// is the right end for two runs racing for one file.
 void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
   DIR* folder = opendir(dir.empty() ? "." : dir.c_str());
   if (folder == nullptr) return;
