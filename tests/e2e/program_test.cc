@@ -202,6 +202,18 @@ TEST_F(ProgramTest, GuidanceBoxesOnADesktop) {
   EXPECT_TRUE(fs::is_empty(empty));
 }
 
+// A display variable that is set but empty names no desktop: the message
+// goes to stderr rather than to a dialog that cannot appear.
+TEST_F(ProgramTest, EmptyDisplayIsNoDesktop) {
+  path_ = (dir_ / "bin").string();
+  extra_env_ = {"DISPLAY="};
+  StandIn("zenity", "zenity.txt");
+  const Result result = Gakufu({(dir_ / "無い楽譜.txt").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("直接指定されたファイルが見つかりませんでした。"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "zenity.txt"));
+}
+
 TEST_F(ProgramTest, LaunchesUnlessTold) {
   WriteFile(dir_ / "曲楽譜.txt", "どれみ");
   ASSERT_EQ(Gakufu({"!" + (dir_ / "曲楽譜.txt").string()}).status, 0);
