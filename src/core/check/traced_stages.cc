@@ -254,6 +254,7 @@ struct DrumConversion {
 // as it is).
 DrumConversion ConvertDrums(TracedText& text, std::size_t max_length) {
   TracedText out;
+  out.Reserve(text.size() + text.size() / 2);
   int octave = kStartOctave;
   DrumConversion result;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -606,6 +607,7 @@ void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
       } else {
         projected -= name->key.size() - name->replacement.size();
       }
+      if (!replaced) out.Reserve(text.size() + text.size() / 2);
       replaced = true;
       out.AppendRange(text, copied, pos);
       out.Append(name->replacement, text.at[pos]);

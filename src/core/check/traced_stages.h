@@ -49,6 +49,10 @@ struct TracedText {
     at.insert(at.end(), from.at.begin() + static_cast<std::ptrdiff_t>(first),
               from.at.begin() + static_cast<std::ptrdiff_t>(last));
   }
+  void Reserve(std::size_t n) {
+    text.reserve(n);
+    at.reserve(n);
+  }
   void Resize(std::size_t n) {
     text.resize(n);
     at.resize(n);
