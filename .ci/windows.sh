@@ -3,13 +3,14 @@
 # under Wine, then checks gakufu.exe end to end against the Linux build:
 # every bundled example, one score saved in each encoding an editor may
 # use, a score found through a real shortcut of the Recent folder, and the
-# guidance path when there is no score at all.
+# guidance path when there is no score at all, a path longer than 260
+# characters, and the installer: install, 送る, uninstall.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 tools/need-packages.sh cmake ninja-build g++ libgtest-dev googletest \
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
 
 # The Linux build is the reference for the bytes of every MIDI file.
 [ -f build/default/CMakeCache.txt ] || cmake --preset default >/dev/null
@@ -37,6 +38,16 @@ ctest --preset windows
 
 exe=$root/build/windows/src/app/gakufu.exe
 make_shortcut=$root/build/windows/tests/make_shortcut.exe
+
+# The program carries its icon, its version details and a manifest that
+# asks for crisp boxes at any scaling, themed boxes and long paths.
+resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc)
+for needle in RT_GROUP_ICON VERSIONINFO '"FileVersion", "'"$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)"'"' \
+    RT_MANIFEST PerMonitorV2 '>true</longPathAware>' Microsoft.Windows.Common-Controls \
+    '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+  grep -qF -- "$needle" <<<"$resources" || { echo "FAIL: $needle missing from gakufu.exe's resources"; exit 1; }
+done
+echo "ok: icon, version and manifest in gakufu.exe"
 # Wine's drive Z: is the Linux root.
 winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 run_windows() { timeout 120 wine "$exe" "$@"; }
@@ -102,6 +113,60 @@ cp "$source" "$recent/最近楽譜.txt"
 timeout 120 wine "$make_shortcut" "$(winpath "$recent/最近楽譜.txt")" "最近楽譜.txt.lnk"
 (cd "$work/empty" && run_windows) || true
 check "recent shortcut" "$reference/春演奏.mid" "$recent/最近演奏.mid"
+
+# A stand-in player for MIDI files, which keeps a copy of what it was
+# asked to play: then a path longer than 260 characters is checked end to
+# end, written and played.
+played=$work/played.mid
+wine reg add 'HKLM\Software\Classes\.mid' /ve /d gakufu.check.player /f >/dev/null
+wine reg add 'HKLM\Software\Classes\gakufu.check.player\shell\open\command' /ve \
+  /d "C:\windows\system32\cmd.exe /c copy \"%1\" $(winpath "$played")" /f >/dev/null
+deep=$work$(printf '/とても長いフォルダの名前%.0s' $(seq 22))
+mkdir -p "$deep"
+cp "$source" "$deep/長い楽譜.txt"
+run_windows "$(winpath "$deep/長い楽譜.txt")" || true
+for _ in $(seq 50); do [ -s "$played" ] && break; sleep 0.2; done
+check "path of $(python3 -c 'import sys; print(len(sys.argv[1]))' "$(winpath "$deep")") characters, written" "$reference/春演奏.mid" "$deep/長い演奏.mid"
+check "path of more than 260 characters, played" "$reference/春演奏.mid" "$played"
+
+# The installer, silently, as the user: the program and its files, the
+# Start-menu folder and the 送る entry; a score sent to gakufu through
+# that entry is written and played; the uninstaller takes it all away.
+expect() {  # NAME COMMAND...
+  if "${@:2}"; then passed=$((passed + 1)); echo "ok: $1"
+  else failed=$((failed + 1)); echo "FAIL: $1"; fi
+}
+tools/make-release.sh >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+timeout 120 wine "build/release/gakufu-$version-setup.exe" /S
+wineserver -w
+user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | grep -v /Public/ | head -1)
+installed=$user_dir/Local/Programs/gakufu
+send_to=$user_dir/Roaming/Microsoft/Windows/SendTo/gakufu.lnk
+start_menu="$user_dir/Roaming/Microsoft/Windows/Start Menu/Programs/gakufu"
+for file in gakufu.exe QZ操作ガイド.txt はじめにお読みください.txt アンインストール.exe 見本/春楽譜.txt; do
+  expect "installed $file" test -f "$installed/$file"
+done
+expect "Start-menu entry" test -f "$start_menu/gakufu.lnk"
+expect "送る entry" test -f "$send_to"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\gakufu'
+registered() { wine reg query "$uninstall_key" >/dev/null 2>&1; }
+expect "registered with Windows' installed programs" registered
+sent=$work/送る
+mkdir -p "$sent"
+cp "$source" "$sent/送った楽譜.txt"
+rm -f "$played"
+# The shortcut by its C: path: Wine opens shortcuts on drive C: only.
+timeout 120 wine start /wait "$(winepath -w "$send_to")" "$(winpath "$sent/送った楽譜.txt")" || true
+for _ in $(seq 50); do [ -s "$played" ] && break; sleep 0.2; done
+check "score sent through 送る, written" "$reference/春演奏.mid" "$sent/送った演奏.mid"
+check "score sent through 送る, played" "$reference/春演奏.mid" "$played"
+timeout 120 wine "$installed/アンインストール.exe" /S
+wineserver -w
+expect "uninstalled: program folder gone" test ! -e "$installed"
+expect "uninstalled: 送る entry gone" test ! -e "$send_to"
+expect "uninstalled: Start-menu folder gone" test ! -e "$start_menu"
+expect "uninstalled: registration gone" eval '! registered'
 
 echo "windows end-to-end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

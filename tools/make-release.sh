@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Windows release: a zip with gakufu.exe, the operation guide,
-# a read-me and the example scores, ready to unpack anywhere.
-# Usage: tools/make-release.sh   (writes build/release/gakufu-VERSION-windows-x64.zip)
+# a read-me and the example scores, ready to unpack anywhere, and a
+# per-user installer with the same files (Debian's nsis builds it).
+# Usage: tools/make-release.sh   (writes gakufu-VERSION-windows-x64.zip and
+#                                 gakufu-VERSION-setup.exe in build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 tools/need-packages.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix \
-  binutils-mingw-w64-x86-64 python3
+  binutils-mingw-w64-x86-64 python3 nsis
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target gakufu
@@ -25,7 +27,8 @@ x86_64-w64-mingw32-strip -o "$package/gakufu.exe" build/windows/src/app/gakufu.e
 to_windows_text() {  # SOURCE TARGET
   { printf '\xEF\xBB\xBF'; sed -e 's/\r$//' -e 's/$/\r/' "$1"; } >"$2"
 }
-to_windows_text data/QZ操作ガイド.txt "$package/QZ操作ガイド.txt"
+tools/platform-text.sh windows data/QZ操作ガイド.txt "$stage/guide.txt"
+to_windows_text "$stage/guide.txt" "$package/QZ操作ガイド.txt"
 to_windows_text docs/windows/はじめにお読みください.txt "$package/はじめにお読みください.txt"
 for score in examples/*楽譜.txt; do
   to_windows_text "$score" "$package/見本/$(basename "$score")"
@@ -45,3 +48,17 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
 PY
 )
 echo "Wrote $zip"
+
+# The uninstaller removes the examples by name, with the MIDI files that
+# playing them left beside them, and so never a score of the user's.
+examples=$stage/examples.nsh
+for score in "$package/見本/"*楽譜.txt; do
+  name=$(basename "$score")
+  printf 'Delete "$INSTDIR\\見本\\%s"\nDelete "$INSTDIR\\見本\\%s"\n' \
+    "$name" "${name%楽譜.txt}演奏.mid"
+done >"$examples"
+setup=$root/build/release/gakufu-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$package" \
+  -DICON="$root/data/windows/gakufu.ico" -DOUTFILE="$setup" \
+  -DEXAMPLES_LIST="$examples" data/windows/installer.nsi
+echo "Wrote $setup"

@@ -20,6 +20,10 @@ constexpr const char* kOutputSuffix = "演奏.mid";
 // "楽譜.txt", the end of a score's name, which the output's name replaces.
 constexpr std::size_t kScoreSuffixCharacters = 6;
 constexpr const char* kFailureTitle = "ミス";
+constexpr const char* kNoticeTitle = "お知らせ";
+constexpr const char* kInstallPlayerHint =
+    "\r\n端末で次のコマンドを実行すると、再生できるようになります。"
+    "\r\nsudo apt install fluidsynth fluid-soundfont-gm";
 constexpr const char* kNotFoundText =
     "直接指定されたファイルが見つかりませんでした。";
 constexpr const char* kOldFileKept = "前のファイルはそのまま残っています。";
@@ -111,7 +115,12 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
   step.failed = Quoted("楽譜ファイル", score_path) + "を変換できませんでした";
   ConversionResult result = ConvertParts(
       std::move(parts), {.rewrite_names = rewrite_switch});
-  for (const std::string& notice : result.notices) err << notice << "\n";
+  std::string notices;
+  for (const std::string& notice : result.notices) {
+    err << notice << "\n";
+    if (!notices.empty()) notices += "\r\n";
+    notices += notice;
+  }
 
   // The whole file is assembled first and then put in place of any older
   // one in a single step, so a failed run never leaves a broken file.
@@ -122,13 +131,28 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
     return ShowFailure(services, step.failed + "。" + CauseText(status) +
                                      (step.old_output_kept ? kOldFileKept : ""));
   }
+  // The notices say what was left out of the file just written, so they
+  // come before it plays and only when it exists.
+  if (context.notices_in_box && !notices.empty())
+    services.boxes->Show(notices, kNoticeTitle, Buttons::kOk, 1);
   if (result.track_count == 0 || !play_switch) return 0;
 
-  step = Step{Quoted("演奏ファイル", output_path) +
-              "は書き込みましたが、再生するプログラムを開けませんでした"};
-  status = services.shell->Run(output_path);
-  if (!status.ok()) return ShowFailure(services, step.failed + "。");
-  return 0;
+  const std::string written =
+      Quoted("演奏ファイル", output_path) + "は書き込みましたが、";
+  step = Step{written + "再生するプログラムを開けませんでした"};
+  switch (services.shell->Play(output_path, &status)) {
+    case ShellService::PlayOutcome::kStarted:
+      return 0;
+    case ShellService::PlayOutcome::kNoPlayer:
+      // A Linux system without a MIDI player: one command makes it play.
+      return ShowFailure(services,
+                         written +
+                             "MIDI ファイルを再生できるプログラムがありません。" +
+                             kInstallPlayerHint);
+    case ShellService::PlayOutcome::kFailed:
+      break;
+  }
+  return ShowFailure(services, step.failed + "。");
 }
 
 }  // namespace

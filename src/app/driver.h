@@ -27,6 +27,9 @@ struct RunContext {
   std::string current_dir_prefix;
   // Where the operation guide is installed ("" when unknown).
   std::string guide_install_path;
+  // True where stderr reaches nobody (a Windows program has no console):
+  // the conversion's notices are then shown in a box before the launch.
+  bool notices_in_box = false;
 };
 
 // Runs one conversion and returns the process exit status: 0 for a normal

@@ -50,7 +50,7 @@ std::string CauseText(const Status& status) {
     case Cause::kNotFound:
       return "ファイルかフォルダが見つかりません。";
     case Cause::kDenied:
-      return "アクセスが許可されていません。";
+      return "読み書きする権限がありません。";
     case Cause::kFolder:
       return "同じ名前のフォルダがあります。";
     case Cause::kNotAFile:
@@ -58,11 +58,13 @@ std::string CauseText(const Status& status) {
     case Cause::kTooLarge:
       return "ファイルが大きすぎます。";
     case Cause::kDiskFull:
-      return "ディスクの空きが足りません。";
+      return "ディスクの空き容量が足りません。";
     case Cause::kReadOnly:
       return "読み取り専用になっています。";
     case Cause::kInUse:
-      return "ほかのプログラムが使っています。";
+      // Mostly the player still playing the last version of the file.
+      return "ほかのプログラムがこのファイルを開いています。再生中なら、"
+             "そのプログラムを閉じてからもう一度試してください。";
     case Cause::kNameTooLong:
       return "ファイル名が長すぎます。";
     case Cause::kNoMemory:

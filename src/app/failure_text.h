@@ -16,7 +16,7 @@ namespace gakufu {
 // is shown.
 std::string PrintablePath(std::string_view path);
 
-// One sentence on why the step failed ("ディスクの空きが足りません。").
+// One sentence on why the step failed ("ディスクの空き容量が足りません。").
 std::string CauseText(const Status& status);
 
 }  // namespace gakufu

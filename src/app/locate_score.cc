@@ -35,6 +35,7 @@ constexpr std::string_view kDocumentsScoreName = "楽譜.txt";
 constexpr std::string_view kBoxAText =
     "楽譜ファイルを見つけられません。楽譜ファイルを作成し保存しましたか、"
     "あるいは、開きましたか。";
+#ifdef _WIN32
 constexpr std::string_view kBoxBLines[] = {
     "次のことを確認してください。",
     "①　ファイル名の最後に 楽譜 という文字をつけた。",
@@ -43,6 +44,19 @@ constexpr std::string_view kBoxBLines[] = {
     "それでもうまくいかない場合は、ファイル名を 楽譜 の２文字にして、 "
     "マイドキュメント に保存してみてください。",
 };
+#else
+// The same checklist in the words of a Linux desktop: no メモ帳 and no
+// マイドキュメント there, but a text editor and the home folder's
+// ドキュメント folder (the documents folder the search looks in).
+constexpr std::string_view kBoxBLines[] = {
+    "次のことを確認してください。",
+    "①　ファイル名の最後に 楽譜 という文字をつけた。",
+    "②　プレーンテキストとして保存した。",
+    "③　テキストエディター（gedit や Kate など）で書いた。",
+    "それでもうまくいかない場合は、ファイル名を 楽譜 の２文字にして、 "
+    "ホームフォルダの ドキュメント に保存してみてください。",
+};
+#endif
 constexpr std::string_view kBoxCLines[] = {
     "操作ガイドにならって、楽譜ファイルを作ってください。",
     "操作ガイドを開きますか。",

@@ -1,6 +1,7 @@
 // Message boxes where there is no Windows: a question on the terminal when
-// the program runs in one, a real dialog through zenity or kdialog when it
-// was started from a desktop, and otherwise stderr with the default answer.
+// the program runs in one, a real dialog through zenity, kdialog or
+// xmessage when it was started from a desktop, and otherwise stderr with
+// the default answer.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_posix.h"
 #include "platform/message_box.h"
 #include "platform/spawn_posix.h"
 
@@ -17,20 +19,6 @@ namespace {
 constexpr const char* kYes = "はい";
 constexpr const char* kNo = "いいえ";
 constexpr const char* kCancel = "キャンセル";
-
-Answer DefaultAnswer(Buttons buttons, int default_button) {
-  switch (buttons) {
-    case Buttons::kOk:
-      return Answer::kOk;
-    case Buttons::kYesNo:
-      return default_button == 2 ? Answer::kNo : Answer::kYes;
-    case Buttons::kYesNoCancel:
-      return default_button == 1   ? Answer::kYes
-             : default_button == 2 ? Answer::kNo
-                                   : Answer::kCancel;
-  }
-  return Answer::kOk;
-}
 
 // Dialog tools show line feeds; Windows texts carry CR LF.
 std::string WithLineFeeds(const std::string& text) {
@@ -50,46 +38,16 @@ int RunDialog(const std::vector<std::string>& args, std::string* output) {
   return end.kind == ChildEnd::Kind::kExited ? end.code : -1;
 }
 
-Answer AskZenity(const std::string& text, const std::string& title,
-                 Buttons buttons, int default_button) {
-  std::vector<std::string> args = {"zenity", "--title=" + title,
-                                   "--text=" + text, "--no-markup",
-                                   "--icon-name="};
-  if (buttons == Buttons::kOk) {
-    args.insert(args.begin() + 1, "--info");
-    args.push_back("--ok-label=OK");
-  } else {
-    args.insert(args.begin() + 1, "--question");
-    args.push_back(std::string("--ok-label=") + kYes);
-    args.push_back(std::string("--cancel-label=") + kNo);
-    if (buttons == Buttons::kYesNoCancel)
-      args.push_back(std::string("--extra-button=") + kCancel);
-    if (default_button == 2) args.push_back("--default-cancel");
-  }
+Answer AskDialog(DialogTool tool, const std::string& text,
+                 const std::string& title, Buttons buttons,
+                 int default_button) {
+  // xmessage reads its text in the locale's encoding: UTF-8 whatever the
+  // session's locale is.
+  if (tool == DialogTool::kXmessage) setenv("LC_ALL", "C.UTF-8", 1);
   std::string output;
-  const int code = RunDialog(args, &output);
-  if (buttons == Buttons::kOk) return Answer::kOk;
-  if (output.find(kCancel) != std::string::npos) return Answer::kCancel;
-  if (code == 0) return Answer::kYes;
-  // Closing the window answers like the Escape key of a Windows box.
-  if (code == 1 && buttons == Buttons::kYesNoCancel) return output.empty() ? Answer::kNo : Answer::kCancel;
-  if (code == 1) return Answer::kNo;
-  return DefaultAnswer(buttons, default_button);
-}
-
-Answer AskKdialog(const std::string& text, const std::string& title,
-                  Buttons buttons, int default_button) {
-  const char* kind = buttons == Buttons::kOk      ? "--msgbox"
-                     : buttons == Buttons::kYesNo ? "--yesno"
-                                                  : "--yesnocancel";
-  std::vector<std::string> args = {"kdialog", "--title", title, kind, text};
-  std::string output;
-  const int code = RunDialog(args, &output);
-  if (buttons == Buttons::kOk) return Answer::kOk;
-  if (code == 0) return Answer::kYes;
-  if (code == 1) return Answer::kNo;
-  if (code == 2 && buttons == Buttons::kYesNoCancel) return Answer::kCancel;
-  return DefaultAnswer(buttons, default_button);
+  const int code = RunDialog(
+      DialogArguments(tool, text, title, buttons, default_button), &output);
+  return DialogAnswer(tool, buttons, default_button, code, output);
 }
 
 Answer AskTerminal(const std::string& text, const std::string& title,
@@ -130,12 +88,11 @@ class PosixMessageBox : public MessageBoxService {
     const std::string plain = WithLineFeeds(text);
     if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO))
       return AskTerminal(plain, title, buttons, default_button);
-    const bool desktop = getenv("DISPLAY") != nullptr ||
-                         getenv("WAYLAND_DISPLAY") != nullptr;
-    if (desktop && !FindProgram("zenity").empty())
-      return AskZenity(plain, title, buttons, default_button);
-    if (desktop && !FindProgram("kdialog").empty())
-      return AskKdialog(plain, title, buttons, default_button);
+    const DialogTool tool = ChooseDialogTool(
+        getenv("DISPLAY") != nullptr, getenv("WAYLAND_DISPLAY") != nullptr,
+        [](const char* name) { return !FindProgram(name).empty(); });
+    if (tool != DialogTool::kNone)
+      return AskDialog(tool, plain, title, buttons, default_button);
     std::cerr << "【" << title << "】\n" << plain << "\n" << std::flush;
     return DefaultAnswer(buttons, default_button);
   }

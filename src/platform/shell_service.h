@@ -34,6 +34,14 @@ class ShellService {
   // The path is handed over as one argument, never through a command
   // interpreter.
   virtual Status Run(const std::string& document) = 0;
+  // Plays a MIDI file and returns at once. Where the desktop may have no
+  // player for it (Linux), other ways to play it are tried; kNoPlayer
+  // says that there is none at all.
+  enum class PlayOutcome { kStarted, kNoPlayer, kFailed };
+  virtual PlayOutcome Play(const std::string& midi_file, Status* failure) {
+    *failure = Run(midi_file);
+    return failure->ok() ? PlayOutcome::kStarted : PlayOutcome::kFailed;
+  }
   // The local date-time given, as a FileTime.
   virtual FileTime LocalDateTime(int year, int month, int day, int hour,
                                  int minute, int second) = 0;

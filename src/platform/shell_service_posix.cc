@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "platform/desktop_entry.h"
+#include "platform/playback_posix.h"
 #include "platform/process.h"
 #include "platform/recent_files_list.h"
 #include "platform/spawn_posix.h"
@@ -71,6 +72,7 @@ bool ReadSmallFile(const std::string& path, std::size_t limit,
   bool ok = fstat(fd, info) == 0 && S_ISREG(info->st_mode) &&
             static_cast<std::uintmax_t>(info->st_size) <= limit;
   bytes->clear();
+  if (ok) bytes->reserve(static_cast<std::size_t>(info->st_size));
   char chunk[65536];
   while (ok) {
     const ssize_t got = read(fd, chunk, sizeof chunk);
@@ -117,6 +119,84 @@ void AddKdeRecentDocuments(const std::string& data_folder,
                                         .target = *target});
   }
 }
+
+// The machine as the playback chain sees it: xdg-mime for the desktop's
+// choice, the XDG application folders for its entries, PATH for
+// programs. Every player is started in a session of its own, so that it
+// plays on after gakufu has ended.
+class SystemPlayback : public PlaybackSystem {
+ public:
+  explicit SystemPlayback(std::chrono::milliseconds launch_wait)
+      : launch_wait_(launch_wait) {}
+
+  std::string MidiHandler() override {
+    std::string output;
+    ChildEnd end;
+    if (FindProgram("xdg-mime").empty() ||
+        RunCapturingOutput({"xdg-mime", "query", "default", "audio/midi"},
+                           &output, &end) != 0 ||
+        !end.succeeded())
+      return "";
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+      output.pop_back();
+    return output.find('/') == std::string::npos ? output : "";
+  }
+
+  std::optional<std::string> DesktopEntry(const std::string& id) override {
+    std::vector<std::string> folders = {XdgFolder("XDG_DATA_HOME", ".local/share")};
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string_view list = dirs != nullptr && *dirs != 0
+                                ? std::string_view(dirs)
+                                : "/usr/local/share:/usr/share";
+    while (!list.empty()) {
+      const std::size_t colon = list.find(':');
+      folders.emplace_back(list.substr(0, colon));
+      if (colon == std::string_view::npos) break;
+      list.remove_prefix(colon + 1);
+    }
+    for (const std::string& folder : folders) {
+      std::string bytes;
+      struct stat info;
+      if (folder.starts_with('/') &&
+          ReadSmallFile(folder + "/applications/" + id, kMaxDesktopEntryBytes,
+                        &bytes, &info))
+        return bytes;
+    }
+    return std::nullopt;
+  }
+
+  bool HasProgram(const std::string& name) override {
+    return !FindProgram(name).empty();
+  }
+
+  std::vector<std::string> FilesIn(const std::string& folder) override {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const struct dirent* item = readdir(dir)) {
+      const std::string path = folder + "/" + item->d_name;
+      struct stat info;
+      if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        names.emplace_back(item->d_name);
+    }
+    closedir(dir);
+    return names;
+  }
+
+  // A player that fails (no sound device, no handler) ends within
+  // moments; one still running after the wait is playing.
+  bool Start(const std::vector<std::string>& argv) override {
+    pid_t pid = 0;
+    if (SpawnProcess(argv, SpawnOptions{.detached = true}, &pid) != 0)
+      return false;
+    const ChildEnd end = WaitForChild(pid, launch_wait_);
+    return end.succeeded() || end.kind == ChildEnd::Kind::kRunning ||
+           end.kind == ChildEnd::Kind::kUnknown;
+  }
+
+ private:
+  std::chrono::milliseconds launch_wait_;
+};
 
 }  // namespace
 
@@ -191,6 +271,23 @@ Status PosixShellService::Run(const std::string& document) {
       end.kind == ChildEnd::Kind::kUnknown)
     return Status::Ok();
   return Status::Error("cannot open", path, opener_ + " " + end.Describe());
+}
+
+ShellService::PlayOutcome PosixShellService::Play(const std::string& midi_file,
+                                                 Status* failure) {
+  SystemPlayback system(launch_wait_);
+  const PlaybackRoute route = PlayMidiFile(
+      midi_file, opener_, SoundFontFolders(HomeFolder()), system);
+  switch (route) {
+    case PlaybackRoute::kFailed:
+      *failure = Status::Error("cannot play", midi_file, "every player failed");
+      return PlayOutcome::kFailed;
+    case PlaybackRoute::kNone:
+      *failure = Status::Error("cannot play", midi_file, "no MIDI player");
+      return PlayOutcome::kNoPlayer;
+    default:
+      return PlayOutcome::kStarted;
+  }
 }
 
 FileTime PosixShellService::LocalDateTime(int year, int month, int day,

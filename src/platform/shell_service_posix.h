@@ -30,6 +30,8 @@ class PosixShellService : public ShellService {
   // RecentDocuments entries in name order.
   std::vector<RecentShortcut> RecentShortcuts() override;
   Status Run(const std::string& document) override;
+  // The desktop's MIDI player, else fluidsynth, else timidity.
+  PlayOutcome Play(const std::string& midi_file, Status* failure) override;
   FileTime LocalDateTime(int year, int month, int day, int hour, int minute,
                          int second) override;
 

@@ -30,6 +30,24 @@ constexpr SpecialFolder kSpecialFolders[] = {
     {.name = "mydocuments", .id = &FOLDERID_Documents},
 };
 
+// The shell opens documents by paths of at most MAX_PATH characters, even
+// where the program itself may use longer ones. A longer path is handed
+// over in its short form (8.3 names); where the volume keeps none, the
+// long path is tried and its failure reported as any other.
+std::wstring ShellPath(const std::wstring& path) {
+  if (path.size() < MAX_PATH) return path;
+  std::wstring extended = path;
+  if (extended.rfind(L"\\\\", 0) != 0) extended.insert(0, L"\\\\?\\");
+  const DWORD size = GetShortPathNameW(extended.c_str(), nullptr, 0);
+  if (size == 0) return path;
+  std::wstring short_path(size, L'\0');
+  const DWORD n = GetShortPathNameW(extended.c_str(), short_path.data(), size);
+  if (n == 0 || n >= size) return path;
+  short_path.resize(n);
+  if (short_path.rfind(L"\\\\?\\", 0) == 0) short_path.erase(0, 4);
+  return short_path.size() < MAX_PATH ? short_path : path;
+}
+
 // Releases a COM interface when the scope ends.
 template <typename T>
 class ComPtr {
@@ -140,8 +158,9 @@ class Win32ShellService : public ShellService {
     if (length == 0 || length >= full.size()) full = relative;
     else full.resize(length);
     SetLastError(ERROR_SUCCESS);
-    const HINSTANCE result = ShellExecuteW(nullptr, L"open", full.c_str(),
-                                           nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = ShellExecuteW(
+        nullptr, L"open", ShellPath(full).c_str(), nullptr, nullptr,
+        SW_SHOWNORMAL);
     const auto code = reinterpret_cast<INT_PTR>(result);
     if (code > 32) return Status::Ok();
     // ShellExecute's own codes below 32 are coarse; the thread's last

@@ -37,6 +37,14 @@ class SpawnSetup {
   int Prepare(const SpawnOptions& options) {
     if (actions_error_ != 0) return actions_error_;
     if (attributes_error_ != 0) return attributes_error_;
+    if (options.detached) {
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (const int e = posix_spawn_file_actions_addopen(
+                &actions_, fd, "/dev/null",
+                fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0))
+          return e;
+      }
+    }
     if (options.stdout_fd >= 0) {
       if (const int e = posix_spawn_file_actions_adddup2(
               &actions_, options.stdout_fd, STDOUT_FILENO))
@@ -51,7 +59,9 @@ class SpawnSetup {
     sigaddset(&defaults, SIGXFSZ);
     if (const int e = posix_spawnattr_setsigdefault(&attributes_, &defaults))
       return e;
-    return posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    if (options.detached) flags |= POSIX_SPAWN_SETSID;
+    return posix_spawnattr_setflags(&attributes_, flags);
   }
 
   const posix_spawn_file_actions_t* actions() const { return &actions_; }

@@ -20,6 +20,10 @@ struct SpawnOptions {
   // Descriptors this process opens are opened close-on-exec, so that
   // none but this one passes to the child.
   int stdout_fd = -1;
+  // A child that outlives this process on its own (a player): a session
+  // of its own, so that closing the terminal does not end it, and
+  // /dev/null for its standard streams, so that it writes nowhere.
+  bool detached = false;
 };
 
 // Starts `argv[0]` (looked up in PATH when it holds no slash) with the

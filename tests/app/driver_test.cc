@@ -20,9 +20,11 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunWith(FakeDesktop& desktop, const std::string& argument_text) {
+Outcome RunWith(FakeDesktop& desktop, const std::string& argument_text,
+                bool notices_in_box = false) {
   RunContext context;
   context.argument_text = argument_text;
+  context.notices_in_box = notices_in_box;
   context.current_dir_prefix = kPrefix;
   Services services = desktop.services();
   std::ostringstream err;
@@ -148,14 +150,47 @@ TEST(DriverTest, FailedWriteKeepsTheOldFileAndIsNeverLaunched) {
   EXPECT_NE(desktop.boxes.shown[0].text.find("/s/曲演奏.mid"), std::string::npos);
 }
 
-TEST(DriverTest, FailedLaunchNamesTheWrittenFile) {
-  FakeDesktop desktop;
-  desktop.files.AddFile("/s/曲楽譜.txt", "ど");
-  desktop.shell.run_fails = true;
-  EXPECT_NE(RunWith(desktop, "/s/曲楽譜.txt").status, 0);
-  EXPECT_EQ(desktop.files.files.count("/s/曲演奏.mid"), 1u);
-  ASSERT_EQ(desktop.boxes.shown.size(), 1u);
-  EXPECT_NE(desktop.boxes.shown[0].text.find("/s/曲演奏.mid"), std::string::npos);
+// A written file that does not play: the box names it once, and says
+// what would make it play when nothing on the system can.
+TEST(DriverTest, FileThatCannotPlayIsNamedOnce) {
+  for (const bool no_player : {false, true}) {
+    SCOPED_TRACE(no_player);
+    FakeDesktop desktop;
+    desktop.files.AddFile("/s/曲楽譜.txt", "ど");
+    desktop.shell.run_fails = !no_player;
+    desktop.shell.no_player = no_player;
+    EXPECT_EQ(RunWith(desktop, "/s/曲楽譜.txt").status, 1);
+    EXPECT_EQ(desktop.files.files.count("/s/曲演奏.mid"), 1u);
+    ASSERT_EQ(desktop.boxes.shown.size(), 1u);
+    const std::string& text = desktop.boxes.shown[0].text;
+    const std::size_t path = text.find("/s/曲演奏.mid");
+    ASSERT_NE(path, std::string::npos);
+    EXPECT_EQ(text.find("/s/曲演奏.mid", path + 1), std::string::npos);
+    EXPECT_EQ(text.find("sudo apt install fluidsynth fluid-soundfont-gm") !=
+                  std::string::npos,
+              no_player);
+  }
+}
+
+// A part cut short at the length limit: the notice goes to stderr, and
+// where nobody reads stderr it is also shown once, before the launch.
+TEST(DriverTest, NoticesReachTheUser) {
+  const std::string runaway = "ぱーと2\n＊２「あ＊」＊２「２：同」\nど4\n";
+  for (const bool in_box : {false, true}) {
+    SCOPED_TRACE(in_box);
+    FakeDesktop desktop;
+    desktop.files.AddFile("/s/曲楽譜.txt", runaway);
+    const Outcome outcome = RunWith(desktop, "/s/曲楽譜.txt", in_box);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.err.find("ぱーと2 "), std::string::npos);
+    EXPECT_EQ(desktop.shell.launched.size(), 1u);
+    ASSERT_EQ(desktop.boxes.shown.size(), in_box ? 1u : 0u);
+    if (in_box) {
+      EXPECT_EQ(desktop.boxes.shown[0].text + "\n", outcome.err);
+      EXPECT_EQ(desktop.boxes.shown[0].title, "お知らせ");
+      EXPECT_EQ(desktop.boxes.shown[0].buttons, Buttons::kOk);
+    }
+  }
 }
 
 // Every run that cannot write its file ends with one box that names the
@@ -199,14 +234,14 @@ TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
                     "楽譜ファイルの名前（最後が「楽譜.txt」）を確かめてください。"},
       {"old output kept", score,
        [&](FakeDesktop& d) { d.files.unwritable.insert(out); },
-       quoted_out + "を書き込めませんでした。アクセスが許可されていません。"
+       quoted_out + "を書き込めませんでした。読み書きする権限がありません。"
                     "前のファイルはそのまま残っています。"},
       {"no old output to keep", score,
        [&](FakeDesktop& d) {
          d.files.files.erase(out);
          d.files.unwritable.insert(out);
        },
-       quoted_out + "を書き込めませんでした。アクセスが許可されていません。"},
+       quoted_out + "を書き込めませんでした。読み書きする権限がありません。"},
       {"output name is a folder", score,
        [&](FakeDesktop& d) {
          d.files.files.erase(out);
@@ -219,7 +254,7 @@ TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
          d.files.unwritable.insert(steering + "演奏.mid");
        },
        "演奏ファイル「/s/\\x1B]0;x\\x07\\xC2\\x9B2J\\x9B2J演奏.mid」を書き込めませんでした。"
-       "アクセスが許可されていません。"},
+       "読み書きする権限がありません。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -165,6 +165,9 @@ TEST_F(LocateScoreTest, DocumentsScoreOnlyWhenNoRecentScoreIsFound) {
 constexpr char kBoxA[] =
     "楽譜ファイルを見つけられません。楽譜ファイルを作成し保存しましたか、"
     "あるいは、開きましたか。";
+// Windows users read the checklist word for word as it has always been;
+// Linux users read of their own editor and documents folder.
+#ifdef _WIN32
 constexpr char kBoxB[] =
     "次のことを確認してください。\r\n"
     "①　ファイル名の最後に 楽譜 という文字をつけた。\r\n"
@@ -172,6 +175,15 @@ constexpr char kBoxB[] =
     "③　メモ帳で書いた。\r\n"
     "それでもうまくいかない場合は、ファイル名を 楽譜 の２文字にして、 "
     "マイドキュメント に保存してみてください。";
+#else
+constexpr char kBoxB[] =
+    "次のことを確認してください。\r\n"
+    "①　ファイル名の最後に 楽譜 という文字をつけた。\r\n"
+    "②　プレーンテキストとして保存した。\r\n"
+    "③　テキストエディター（gedit や Kate など）で書いた。\r\n"
+    "それでもうまくいかない場合は、ファイル名を 楽譜 の２文字にして、 "
+    "ホームフォルダの ドキュメント に保存してみてください。";
+#endif
 constexpr char kBoxC[] =
     "操作ガイドにならって、楽譜ファイルを作ってください。\r\n"
     "操作ガイドを開きますか。";

@@ -41,24 +41,47 @@ class ProgramTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "gakufu-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    // A stand-in for xdg-open that records what it was asked to open.
+    // A stand-in for xdg-open that records what it was asked to open, and
+    // a desktop whose MIDI player it is.
     fs::create_directory(dir_ / "bin");
-    const fs::path opener = dir_ / "bin" / "xdg-open";
-    WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" +
-                          (dir_ / "opened.txt").string() + "\"\n");
-    fs::permissions(opener, fs::perms::owner_all);
+    path_ = (dir_ / "bin").string() + ":/usr/bin:/bin";
+    StandIn("xdg-open", "opened.txt");
+    SetMidiHandler("player.desktop");
+    const fs::path applications = dir_ / ".local/share/applications";
+    fs::create_directories(applications);
+    WriteFile(applications / "player.desktop",
+              "[Desktop Entry]\nType=Application\nName=Player\n"
+              "Exec=player %U\nCategories=AudioVideo;Player;\n");
+  }
+
+  // A program in the test's own bin folder that appends its arguments,
+  // one per line, to `record`.
+  void StandIn(const std::string& name, const std::string& record) {
+    const fs::path program = dir_ / "bin" / name;
+    WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" +
+                           (dir_ / record).string() + "\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+  }
+
+  // What the desktop's xdg-mime names as the MIDI player ("" for none).
+  void SetMidiHandler(const std::string& desktop_id) {
+    const fs::path program = dir_ / "bin" / "xdg-mime";
+    WriteFile(program, "#!/bin/sh\nprintf '" + desktop_id + "\\n'\n");
+    fs::permissions(program, fs::perms::owner_all);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program with these arguments in `cwd`, no terminal, no display.
   // A file-size limit (bytes, 0 for none) makes every write past it fail as
-  // on a full disk, for root too.
+  // on a full disk, for root too; a memory limit (bytes of address space,
+  // 0 for none) makes memory run out.
   Result Gakufu(const std::vector<std::string>& args, const fs::path& cwd = {},
-                rlim_t file_size_limit = 0) {
+                rlim_t file_size_limit = 0, rlim_t memory_limit = 0) {
     const fs::path err_path = dir_ / "stderr.txt";
     const fs::path out_path = dir_ / "stdout.txt";
-    std::vector<std::string> env = {"PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
+    std::vector<std::string> env = {"PATH=" + path_,
                                     "HOME=" + dir_.string(), "LANG=C.UTF-8"};
+    env.insert(env.end(), extra_env_.begin(), extra_env_.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -81,16 +104,23 @@ class ProgramTest : public ::testing::Test {
     Result result;
     // The child inherits the limit; the program itself must turn a write
     // past it into an error it reports, not die of the signal.
-    rlimit saved_limit;
+    rlimit saved_limit, saved_memory;
     getrlimit(RLIMIT_FSIZE, &saved_limit);
+    getrlimit(RLIMIT_AS, &saved_memory);
     if (file_size_limit != 0) {
       rlimit lowered = saved_limit;
       lowered.rlim_cur = file_size_limit;
       setrlimit(RLIMIT_FSIZE, &lowered);
     }
+    if (memory_limit != 0) {
+      rlimit lowered = saved_memory;
+      lowered.rlim_cur = memory_limit;
+      setrlimit(RLIMIT_AS, &lowered);
+    }
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr,
                                     argv.data(), envp.data());
-    if (file_size_limit != 0) setrlimit(RLIMIT_FSIZE, &saved_limit);
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    setrlimit(RLIMIT_AS, &saved_memory);
     if (!cwd.empty()) fs::current_path(old_cwd);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
@@ -105,6 +135,8 @@ class ProgramTest : public ::testing::Test {
   std::string Opened() { return ReadFile(dir_ / "opened.txt"); }
 
   fs::path dir_;
+  std::string path_;  // the program's PATH
+  std::vector<std::string> extra_env_;
 };
 
 // Shift-JIS bytes of "ぱーと1\r\nどれみ4 てんぽ120\r\n".
@@ -143,6 +175,33 @@ TEST_F(ProgramTest, MissingScoreShowsTheBoxAndWritesNothing) {
   EXPECT_EQ(Opened(), "");
 }
 
+// On a desktop the guidance asks through zenity, else through xmessage;
+// either way キャンセル is the default, and the answer steers the run (the
+// stand-ins answer はい with 0: zenity then shows the checklist, while 0
+// is no button of xmessage's and counts as closing the window).
+TEST_F(ProgramTest, GuidanceBoxesOnADesktop) {
+  path_ = (dir_ / "bin").string();
+  extra_env_ = {"DISPLAY=:99"};
+  StandIn("zenity", "zenity.txt");
+  const fs::path empty = dir_ / "empty";
+  fs::create_directory(empty);
+  EXPECT_EQ(Gakufu({}, empty).status, 1);
+  const std::string zenity = ReadFile(dir_ / "zenity.txt");
+  for (const char* arg :
+       {"--question\n", "--cancel-label=キャンセル\n", "--extra-button=いいえ\n",
+        "--default-cancel\n", "--title=ミス\n", "--info\n", "--title=対処法\n"})
+    EXPECT_NE(zenity.find(arg), std::string::npos) << arg;
+
+  fs::remove(dir_ / "bin" / "zenity");
+  StandIn("xmessage", "xmessage.txt");
+  EXPECT_EQ(Gakufu({}, empty).status, 1);
+  const std::string xmessage = ReadFile(dir_ / "xmessage.txt");
+  EXPECT_NE(xmessage.find("はい:101,いいえ:102,キャンセル:103\n-default\nキャンセル\n"),
+            std::string::npos);
+  EXPECT_EQ(xmessage.find("対処法"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(empty));
+}
+
 TEST_F(ProgramTest, LaunchesUnlessTold) {
   WriteFile(dir_ / "曲楽譜.txt", "どれみ");
   ASSERT_EQ(Gakufu({"!" + (dir_ / "曲楽譜.txt").string()}).status, 0);
@@ -150,6 +209,47 @@ TEST_F(ProgramTest, LaunchesUnlessTold) {
   ASSERT_EQ(Gakufu({(dir_ / "曲楽譜.txt").string()}).status, 0);
   EXPECT_EQ(Opened(), (dir_ / "曲演奏.mid").string() + "\n");
   EXPECT_EQ(gakufu::CheckSmf(ReadFile(dir_ / "曲演奏.mid")), "");
+}
+
+// Without a MIDI player on the desktop (or with only the web browser for
+// it), a synthesizer plays the file; with none, the box says what to
+// install and the run ends with 1. Only the test's stand-ins are on PATH.
+TEST_F(ProgramTest, PlaysThroughASynthesizerWhenTheDesktopCannot) {
+  const fs::path score = dir_ / "曲楽譜.txt";
+  const std::string output = (dir_ / "曲演奏.mid").string();
+  WriteFile(score, "どれみ");
+  path_ = (dir_ / "bin").string();
+  WriteFile(dir_ / ".local/share/applications/browser.desktop",
+            "[Desktop Entry]\nType=Application\nName=Browser\n"
+            "Categories=Network;WebBrowser;\n");
+  SetMidiHandler("browser.desktop");
+  fs::create_directories(dir_ / ".local/share/soundfonts");
+  // Named as Debian names its chosen font, so that it wins over any the
+  // machine has.
+  const std::string font =
+      (dir_ / ".local/share/soundfonts/default-GM.sf2").string();
+  WriteFile(font, "sound font");
+
+  StandIn("fluidsynth", "fluidsynth.txt");
+  StandIn("timidity", "timidity.txt");
+  ASSERT_EQ(Gakufu({score.string()}).status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "fluidsynth.txt"),
+            "-i\n-n\n-q\n" + font + "\n" + output + "\n");
+  EXPECT_EQ(Opened(), "");
+
+  fs::remove(dir_ / "bin" / "fluidsynth");
+  ASSERT_EQ(Gakufu({score.string()}).status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "timidity.txt"), output + "\n");
+
+  fs::remove(dir_ / "bin" / "timidity");
+  const Result nothing = Gakufu({score.string()});
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_NE(nothing.err.find("sudo apt install fluidsynth fluid-soundfont-gm"),
+            std::string::npos);
+  const std::size_t named = nothing.err.find(output);
+  ASSERT_NE(named, std::string::npos);
+  EXPECT_EQ(nothing.err.find(output, named + 1), std::string::npos);
+  EXPECT_EQ(Opened(), "");
 }
 
 TEST_F(ProgramTest, PathsWithBlanksQuotesAndJapanese) {
@@ -212,8 +312,69 @@ TEST_F(ProgramTest, UnwritableOutputKeepsTheOldFile) {
                                              "曲演奏.mid"}));
 }
 
+// A score larger than the limit is refused before its memory is taken,
+// and a run that runs out of memory ends with the box, not an abort.
+TEST_F(ProgramTest, OversizedScoresAndExhaustedMemoryEndWithTheBox) {
+  WriteFile(dir_ / "巨大楽譜.txt", "");
+  fs::resize_file(dir_ / "巨大楽譜.txt", rlim_t{1} << 40);  // sparse: 1 TB
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += "どれみふぁそらしど4 ";
+  line += "\n";
+  std::string score = "ぱーと1\n";
+  while (score.size() < (30u << 20)) score += line;
+  WriteFile(dir_ / "大楽譜.txt", score);
+  struct Case {
+    const char* name;
+    const char* score;
+    rlim_t memory_limit;
+    const char* text;
+  };
+  std::vector<Case> cases = {
+      {"1 TB score", "巨大楽譜.txt", 0, "楽譜ファイルは 128 MB までです。"},
+  };
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer needs more address space
+  cases.push_back({"30 MB score in 200 MB of memory", "大楽譜.txt",
+                   rlim_t{200} << 20, "メモリが足りません。"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result =
+        Gakufu({"!" + (dir_ / c.score).string()}, {}, 0, c.memory_limit);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("【ミス】"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.text), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(dir_ / "巨大演奏.mid"));
+    EXPECT_FALSE(fs::exists(dir_ / "大演奏.mid"));
+  }
+}
+
+// A slip of the keyboard names the MIDI file as the score: it is not
+// replaced by a conversion of its own bytes, whatever the spelling.
+TEST_F(ProgramTest, TheScoreItselfIsNeverTheOutput) {
+  WriteFile(dir_ / "曲楽譜.txt", kUtf8Score);
+  ASSERT_EQ(Gakufu({"!" + (dir_ / "曲楽譜.txt").string()}).status, 0);
+  const std::string midi = ReadFile(dir_ / "曲演奏.mid");
+  fs::create_symlink(dir_ / "曲演奏.mid", dir_ / "リンク演奏.mid");
+  for (const std::string& name :
+       {(dir_ / "曲演奏.mid").string(), std::string("./曲演奏.mid")}) {
+    SCOPED_TRACE(name);
+    const Result result = Gakufu({"!" + name}, dir_);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("楽譜ファイルそのものになるため"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadFile(dir_ / "曲演奏.mid"), midi);
+  }
+  // A link to the MIDI file named as a score: its output is the link
+  // itself, which also leads to the MIDI file.
+  const Result result = Gakufu({"!" + (dir_ / "リンク演奏.mid").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(dir_ / "曲演奏.mid"), midi);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "リンク演奏.mid"));
+}
+
 TEST_F(ProgramTest, HelpAndVersion) {
   EXPECT_EQ(Gakufu({"--help"}).status, 0);
+  EXPECT_EQ(Gakufu({"-h"}).status, 0);
   EXPECT_EQ(Gakufu({"--version"}).status, 0);
 }
 

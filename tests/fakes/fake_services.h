@@ -103,6 +103,7 @@ class FakeShellService : public ShellService {
   std::vector<RecentShortcut> recent;
   std::vector<std::string> launched;  // every document handed to Run
   bool run_fails = false;
+  bool no_player = false;  // Play finds nothing that can play a MIDI file
   bool recent_out_of_memory = false;  // reading the list exhausts memory
 
   std::string SpecialFolders(const std::string& name) override {
@@ -116,6 +117,13 @@ class FakeShellService : public ShellService {
     launched.push_back(document);
     if (run_fails) return Status::Error("cannot open", document, "no player");
     return Status::Ok();
+  }
+  PlayOutcome Play(const std::string& midi_file, Status* failure) override {
+    if (no_player) {
+      *failure = Status::Error("cannot play", midi_file, "no MIDI player");
+      return PlayOutcome::kNoPlayer;
+    }
+    return ShellService::Play(midi_file, failure);
   }
   // Whole seconds from a fixed origin; only the order matters to callers.
   FileTime LocalDateTime(int year, int month, int day, int hour, int minute,

@@ -72,7 +72,7 @@ try {
       await page.keyboard.type('\nぱーと3\n楽器40 そ2そ2そ2');
       await page.waitForFunction(() => document.querySelectorAll('#tracks tbody tr').length === 2);
       const rows = await page.$$eval('#tracks tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
-      assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', '1', '0', '3'], ['3', '3', '40', '3']]);
+      assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', '1', '0 Acoustic Grand Piano', '3'], ['3', '3', '40 Violin', '3']]);
       assert.equal(await page.getAttribute('#roll', 'data-notes'), '6');
     }],
 

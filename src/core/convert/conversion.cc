@@ -32,6 +32,12 @@ std::string PhraseCutNotice(int slot) {
          "そこから先の呼び出しを省きました。";
 }
 
+std::string StartCutNotice(int slot) {
+  return "ぱーと" + std::to_string(slot) +
+         " は開始位置にかかる音の残りを休符で埋めると楽譜が長くなりすぎたため、"
+         "埋めきれなかった分だけ後の音が早く始まります。";
+}
+
 std::string OutputCutNotice(const PartTable& parts, int cut_slot) {
   bool later_tracks = false;
   for (int slot = cut_slot + 1; slot < kSlotCount; ++slot)
@@ -59,7 +65,10 @@ ConversionResult ConvertParts(PartTable parts,
   const PhraseScanResult phrases = ScanPhrases(parts, budget);
   for (int slot : phrases.cut_short_slots)
     result.notices.push_back(PhraseCutNotice(slot));
-  if (phrases.start_slot != 0) StartFromMarker(parts, phrases.start_slot);
+  if (phrases.start_slot != 0) {
+    for (int slot : StartFromMarker(parts, phrases.start_slot, budget))
+      result.notices.push_back(StartCutNotice(slot));
+  }
   // A note of a few characters makes about ten bytes: room for that much
   // saves growing the output step by step, with a copy at every step.
   // Room that stays unused is never touched, so it costs no memory.

@@ -73,7 +73,9 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
       }
       if (writer_.size() > max_events_end) {
         // The stretch that passed the bound is dropped whole: the track
-        // ends with the last one that fitted.
+        // ends with the last one that fitted. Chord notes still held there
+        // get no note-off of their own: the music stops there anyway, and
+        // players silence what still sounds when the file ends.
         writer_.TruncateTo(kept);
         writer_.EndTrackChunk(length_field);
         return false;

@@ -138,6 +138,7 @@ const DrumName* MatchDrum(char32_t a, char32_t b, char32_t c) {
 std::size_t FindRhythmWord(std::u32string_view text, std::size_t from) {
   const char32_t* const begin = text.data();
   const char32_t* const end = begin + text.size();
+  // A constant, so that no compiler wants it captured, nor warns that it is.
   constexpr char32_t lead = kRhythmWord[0];
   for (const char32_t* p = begin + std::min(from, text.size());; ++p) {
     p = FindFirst<32>(p, end, [](char32_t c) { return c == lead; });

@@ -1,0 +1,20 @@
+// The text of `gakufu --help`: how to call the program, its switches and
+// the quoting the usual shells need, in Japanese and English.
+#ifndef GAKUFU_APP_HELP_TEXT_H_
+#define GAKUFU_APP_HELP_TEXT_H_
+
+#include <string_view>
+
+namespace gakufu {
+
+// True for the arguments that ask for the help text. "-h" is a switch and
+// a path only for a score named "h", which no score is.
+bool IsHelpRequest(std::string_view argument_text);
+
+// The help for the platform the program was built for: Windows users type
+// in the command prompt or PowerShell, the others in a POSIX shell.
+std::string_view HelpText();
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_APP_HELP_TEXT_H_

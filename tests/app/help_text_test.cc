@@ -1,0 +1,33 @@
+// The help request and the quoting advice the help gives.
+#include "app/help_text.h"
+
+#include <gtest/gtest.h>
+
+namespace gakufu {
+namespace {
+
+TEST(HelpTextTest, OnlyTheHelpWordsAskForHelp) {
+  EXPECT_TRUE(IsHelpRequest("--help"));
+  EXPECT_TRUE(IsHelpRequest("-h"));
+  // A switch in front of a score, a longer word, and a quoted path are
+  // ordinary arguments.
+  for (const char* other : {"", "-h楽譜.txt", "--helpme", "\"-h\"", "-", "h"})
+    EXPECT_FALSE(IsHelpRequest(other)) << other;
+}
+
+TEST(HelpTextTest, NamesEverySwitchInBothLanguages) {
+  const std::string_view help = HelpText();
+  for (const char* words : {"使い方", "Usage", "再生しない", "do not play",
+                            "--version", "コメント", "comment"})
+    EXPECT_NE(help.find(words), std::string_view::npos) << words;
+#ifndef _WIN32
+  // The shell would otherwise eat the switch: quoted as a whole.
+  EXPECT_NE(help.find("'#曲楽譜.txt'"), std::string_view::npos);
+  EXPECT_NE(help.find("'!曲楽譜.txt'"), std::string_view::npos);
+#else
+  EXPECT_NE(help.find("\"!C:\\曲\\春楽譜.txt\""), std::string_view::npos);
+#endif
+}
+
+}  // namespace
+}  // namespace gakufu

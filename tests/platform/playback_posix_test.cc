@@ -1,0 +1,149 @@
+// The playback chain against a stand-in machine: which program is
+// started, with which arguments, in which case.
+#include "platform/playback_posix.h"
+
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace gakufu {
+namespace {
+
+constexpr char kPlayerEntry[] =
+    "[Desktop Entry]\nName=Player\nExec=player %U\n"
+    "Categories=AudioVideo;Audio;Player;\n";
+constexpr char kBrowserEntry[] =
+    "[Desktop Entry]\nName=Browser\nExec=browser %U\n"
+    "Categories=Network;WebBrowser;\n";
+
+class FakePlaybackSystem : public PlaybackSystem {
+ public:
+  std::string handler;
+  std::map<std::string, std::string> entries;
+  std::set<std::string> programs;
+  std::map<std::string, std::vector<std::string>> folders;
+  std::set<std::string> failing;  // programs that end at once with a failure
+  std::vector<std::vector<std::string>> started;
+
+  std::string MidiHandler() override { return handler; }
+  std::optional<std::string> DesktopEntry(const std::string& id) override {
+    const auto it = entries.find(id);
+    if (it == entries.end()) return std::nullopt;
+    return it->second;
+  }
+  bool HasProgram(const std::string& name) override {
+    return programs.count(name) != 0;
+  }
+  std::vector<std::string> FilesIn(const std::string& folder) override {
+    return folders[folder];
+  }
+  bool Start(const std::vector<std::string>& argv) override {
+    started.push_back(argv);
+    return failing.count(argv[0]) == 0;
+  }
+};
+
+const std::vector<std::string> kFolders = {"/home/u/.local/share/soundfonts",
+                                           "/usr/share/sounds/sf2",
+                                           "/usr/share/sounds/sf3"};
+constexpr char kFile[] = "/s/曲演奏.mid";
+using Argv = std::vector<std::string>;
+
+TEST(PlaybackTest, FirstRouteThatStartsPlays) {
+  const Argv desktop = {"xdg-open", kFile};
+  const Argv fluidsynth = {"fluidsynth", "-i", "-n", "-q",
+                           "/usr/share/sounds/sf2/default-GM.sf2", kFile};
+  const Argv timidity = {"timidity", kFile};
+  struct Case {
+    const char* name;
+    std::string handler;
+    std::set<std::string> programs;
+    std::set<std::string> failing;
+    PlaybackRoute route;
+    std::vector<Argv> started;
+  };
+  const Case cases[] = {
+      {"the desktop's player", "player.desktop", {"fluidsynth", "timidity"},
+       {}, PlaybackRoute::kDesktop, {desktop}},
+      {"a browser is no player", "browser.desktop", {"fluidsynth"}, {},
+       PlaybackRoute::kFluidsynth, {fluidsynth}},
+      {"a handler that is not installed", "gone.desktop", {"fluidsynth"}, {},
+       PlaybackRoute::kFluidsynth, {fluidsynth}},
+      {"no handler: fluidsynth", "", {"fluidsynth", "timidity"}, {},
+       PlaybackRoute::kFluidsynth, {fluidsynth}},
+      {"no handler, no fluidsynth: timidity", "", {"timidity"}, {},
+       PlaybackRoute::kTimidity, {timidity}},
+      {"each failure passes on to the next", "player.desktop",
+       {"fluidsynth", "timidity"}, {"xdg-open", "fluidsynth"},
+       PlaybackRoute::kTimidity, {desktop, fluidsynth, timidity}},
+      {"all there, none starts", "player.desktop", {"fluidsynth", "timidity"},
+       {"xdg-open", "fluidsynth", "timidity"}, PlaybackRoute::kFailed,
+       {desktop, fluidsynth, timidity}},
+      {"nothing can play", "", {}, {}, PlaybackRoute::kNone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlaybackSystem system;
+    system.handler = c.handler;
+    system.entries = {{"player.desktop", kPlayerEntry},
+                      {"browser.desktop", kBrowserEntry}};
+    system.programs = c.programs;
+    system.failing = c.failing;
+    system.folders["/usr/share/sounds/sf2"] = {"FluidR3_GM.sf2",
+                                               "default-GM.sf2"};
+    EXPECT_EQ(PlayMidiFile(kFile, "xdg-open", kFolders, system), c.route);
+    EXPECT_EQ(system.started, c.started);
+  }
+}
+
+TEST(PlaybackTest, FluidsynthNeedsASoundFont) {
+  FakePlaybackSystem system;
+  system.programs = {"fluidsynth"};
+  EXPECT_EQ(PlayMidiFile(kFile, "xdg-open", kFolders, system),
+            PlaybackRoute::kNone);
+  EXPECT_TRUE(system.started.empty());
+}
+
+TEST(PlaybackTest, SoundFontChoice) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::vector<std::string>> folders;
+    std::string font;
+  };
+  const Case cases[] = {
+      {"the default GM font wins over the home's others",
+       {{"/home/u/.local/share/soundfonts", {"a.sf2"}},
+        {"/usr/share/sounds/sf3", {"default-GM.sf3", "MuseScore.sf3"}}},
+       "/usr/share/sounds/sf3/default-GM.sf3"},
+      {"else the first font by name, folder by folder",
+       {{"/usr/share/sounds/sf2", {"readme.txt", "z.sf2", "TimGM6mb.sf2"}},
+        {"/usr/share/sounds/sf3", {"a.sf3"}}},
+       "/usr/share/sounds/sf2/TimGM6mb.sf2"},
+      {"no font", {{"/usr/share/sounds/sf2", {"notes.txt"}}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlaybackSystem system;
+    system.folders = c.folders;
+    EXPECT_EQ(FindSoundFont(system, kFolders), c.font);
+  }
+}
+
+TEST(PlaybackTest, BrowserEntries) {
+  EXPECT_TRUE(IsWebBrowserEntry(kBrowserEntry));
+  EXPECT_TRUE(IsWebBrowserEntry("Categories=GNOME;GTK;WebBrowser\r\n"));
+  EXPECT_FALSE(IsWebBrowserEntry(kPlayerEntry));
+  EXPECT_FALSE(IsWebBrowserEntry("Comment=Categories=WebBrowser;\n"));
+}
+
+TEST(PlaybackTest, NameLikeAnOptionIsMadeAPath) {
+  FakePlaybackSystem system;
+  system.programs = {"timidity"};
+  PlayMidiFile("-曲演奏.mid", "xdg-open", kFolders, system);
+  ASSERT_EQ(system.started.size(), 1u);
+  EXPECT_EQ(system.started[0], (Argv{"timidity", "./-曲演奏.mid"}));
+}
+
+}  // namespace
+}  // namespace gakufu
