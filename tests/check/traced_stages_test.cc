@@ -69,9 +69,11 @@ void CompareStages(std::u32string_view score, bool rewrite,
       << name;
   EXPECT_EQ(traced_budget.left(), fast_budget.left()) << name;
   if (marked == 0) return;
-  StartFromMarker(fast, marked);
-  TraceStartFromMarker(traced, marked);
+  const std::vector<int> start_cut = StartFromMarker(fast, marked, fast_budget);
+  TraceStartFromMarker(traced, marked, traced_budget, log);
   ExpectSameParts(fast, traced, "start marker", name);
+  EXPECT_EQ(CutSlots(log, StageEvent::kStartCut), start_cut) << name;
+  EXPECT_EQ(traced_budget.left(), fast_budget.left()) << name;
 }
 
 std::vector<std::filesystem::path> ScoreFiles(const char* folder) {
@@ -125,6 +127,9 @@ std::u32string RandomScore(std::mt19937& random) {
 }
 
 TEST(TracedStagesTest, MatchTheFastStagesOnGeneratedScores) {
+  // Fill rests after a start marker that the budget cuts short.
+  for (std::size_t budget : {0, 2, 6, 100})
+    CompareStages(U"ど4S\nぱーと2\nど1+1+1+1+1", true, budget, "fill rests");
   std::mt19937 random(20261213);
   for (int run = 0; run < 3000; ++run) {
     const std::u32string score = RandomScore(random);

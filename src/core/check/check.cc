@@ -417,6 +417,10 @@ RawFinding FromStage(const StageNote& note) {
       return {note.source, "part_cut_at_limit",
               "ぱーと" + number +
                   " はフレーズの呼び出しで長くなりすぎたので、ここから先の呼び出しは何も入れません。"};
+    case StageEvent::kStartCut:
+      return {note.source, "part_cut_at_limit",
+              "ぱーと" + number +
+                  " は開始位置にかかるこの音の残りを休符で埋めきれないので、後の音が早く始まります。"};
     case StageEvent::kPhraseNotRecorded:
       return {note.source, "phrase_not_recorded",
               "フレーズ" + number +

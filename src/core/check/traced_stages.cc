@@ -254,6 +254,7 @@ struct DrumConversion {
 // as it is).
 DrumConversion ConvertDrums(TracedText& text, std::size_t max_length) {
   TracedText out;
+  out.Reserve(text.size() + text.size() / 2);
   int octave = kStartOctave;
   DrumConversion result;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -447,6 +448,9 @@ class PhraseScanner {
 struct CutState {
   const TracedText* text = nullptr;
   double remaining = 0;
+  std::size_t max_fill = 0;  // characters of fill rests the budget allows
+  std::size_t fill_cut_at = kNoCut;  // the note whose fill was cut short
+  static constexpr std::size_t kNoCut = static_cast<std::size_t>(-1);
   bool done = false;
   TracedText out;
 };
@@ -503,9 +507,15 @@ double ScanNotes(std::u32string_view text, std::size_t scan_end,
         } else {
           cut->done = true;
           double rest = counted - cut->remaining;
+          std::size_t filled = 0;
           for (const auto& fill : kFillRests) {
             const bool repeats = fill.ticks == kFillRests[0].ticks;
-            while (rest >= fill.ticks) {
+            while (rest >= fill.ticks && cut->fill_cut_at == CutState::kNoCut) {
+              filled += fill.text.size();
+              if (filled > cut->max_fill) {
+                cut->fill_cut_at = letter;
+                break;
+              }
               cut->out.Append(fill.text, cut->text->at[letter]);
               rest -= fill.ticks;
               if (!repeats) break;
@@ -606,6 +616,7 @@ void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
       } else {
         projected -= name->key.size() - name->replacement.size();
       }
+      if (!replaced) out.Reserve(text.size() + text.size() / 2);
       replaced = true;
       out.AppendRange(text, copied, pos);
       out.Append(name->replacement, text.at[pos]);
@@ -654,7 +665,8 @@ int TraceScanPhrases(TracedParts& parts, ExpansionBudget& budget,
   return PhraseScanner(budget, log).Run(parts);
 }
 
-void TraceStartFromMarker(TracedParts& parts, int marked_slot) {
+void TraceStartFromMarker(TracedParts& parts, int marked_slot,
+                          ExpansionBudget& budget, StageLog& log) {
   if (marked_slot < 1 || marked_slot >= kSlotCount) return;
   const double start_time = ScanNotes(parts[marked_slot].text,
                                       parts[marked_slot].size(), nullptr);
@@ -666,11 +678,16 @@ void TraceStartFromMarker(TracedParts& parts, int marked_slot) {
     CutState cut;
     cut.text = &text;
     cut.remaining = start_time;
+    cut.max_fill = budget.left();
     ScanNotes(text.text, length + 1, &cut);
+    if (cut.fill_cut_at != CutState::kNoCut)
+      log.notes.push_back({StageEvent::kStartCut,
+                           text.at[cut.fill_cut_at].source, double(slot)});
     const std::size_t kept = cut.out.size();
     cut.out.Resize(kept > kTailLookahead ? kept - kTailLookahead : 0);
     cut.out.Append(kPartTail, {});
     text = std::move(cut.out);
+    budget.Charge(length, text.size());
   }
 }
 
@@ -695,7 +712,10 @@ TracedConversion TraceStages(std::u32string_view score, bool rewrite_names,
   notices(StageEvent::kDrumCut, DrumCutNotice);
   const int marked = TraceScanPhrases(result.parts, budget, result.log);
   notices(StageEvent::kPhraseCut, PhraseCutNotice);
-  if (marked != 0) TraceStartFromMarker(result.parts, marked);
+  if (marked != 0) {
+    TraceStartFromMarker(result.parts, marked, budget, result.log);
+    notices(StageEvent::kStartCut, StartCutNotice);
+  }
   return result;
 }
 

@@ -49,6 +49,10 @@ struct TracedText {
     at.insert(at.end(), from.at.begin() + static_cast<std::ptrdiff_t>(first),
               from.at.begin() + static_cast<std::ptrdiff_t>(last));
   }
+  void Reserve(std::size_t n) {
+    text.reserve(n);
+    at.reserve(n);
+  }
   void Resize(std::size_t n) {
     text.resize(n);
     at.resize(n);
@@ -72,6 +76,7 @@ enum class StageEvent {
   kRewriteCut,
   kDrumCut,
   kPhraseCut,
+  kStartCut,
   kPhraseNotRecorded,
   kPhraseHeaderAbandoned,
   kMarkerWithoutEffect,
@@ -102,8 +107,10 @@ void TracePrepareRhythmParts(TracedParts& parts, ExpansionBudget& budget,
 // Phrase recording and recall, the part tail; returns the marked part.
 int TraceScanPhrases(TracedParts& parts, ExpansionBudget& budget,
                      StageLog& log);
-// The cut at the start marker of `marked_slot`.
-void TraceStartFromMarker(TracedParts& parts, int marked_slot);
+// The cut at the start marker of `marked_slot`; its fill rests are paid
+// from the budget.
+void TraceStartFromMarker(TracedParts& parts, int marked_slot,
+                          ExpansionBudget& budget, StageLog& log);
 
 struct TracedConversion {
   TracedParts parts;  // as the compiler reads them
