@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <tuple>
 #include <unordered_set>
@@ -200,8 +202,19 @@ std::string NumberText(double value) {
   if (value == std::floor(value) && std::fabs(value) < 1e15)
     return std::to_string(static_cast<long long>(value));
   char buffer[32];
+#if defined(__cpp_lib_to_chars)
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return error == std::errc() ? std::string(buffer, end) : "?";
+#else
+  // Some standard libraries (libc++ 14, used for the WebAssembly build)
+  // write only integers with to_chars: the shortest %g that reads back as
+  // the same value is the same digits.
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  return buffer;
+#endif
 }
 
 // A finding before it has its place in lines and columns.
