@@ -109,6 +109,32 @@ constexpr std::string_view kHelp =
     "(written, with !); 1 otherwise, with a message saying why.\n";
 #endif
 
+#ifdef _WIN32
+constexpr std::string_view kHelpBox =
+    "使い方:  gakufu [!|#|-]楽譜ファイル\r\n"
+    "\r\n"
+    "文字で書いた楽譜（…楽譜.txt）を MIDI ファイル（…演奏.mid）にして"
+    "再生します。楽譜を指定しないと、最後に開いた楽譜を変換します。\r\n"
+    "\r\n"
+    "パスの最初の 1 文字で、動きを変えられます（\" \" の内側に書きます）。\r\n"
+    "　!　変換だけして、再生しない\r\n"
+    "　#　楽器名・コード名を読み替えない\r\n"
+    "　-　その両方\r\n"
+    "\r\n"
+    "ショートカットのリンク先の例:\r\n"
+    "\"C:\\gakufu\\gakufu.exe\" \"!C:\\曲\\春楽譜.txt\"\r\n"
+    "\r\n"
+    "一度に変換できるのは 1 つの楽譜です。\r\n"
+    "\r\n"
+    "Usage: gakufu [!|#|-]SCORE. Converts a score written as Japanese text "
+    "into a MIDI file beside it and plays it. The first character of the "
+    "path, inside the double quotes: ! converts without playing, # keeps "
+    "instrument names and chord symbols, - does both.";
+#else
+// A terminal keeps the columns; a box there is only for a closed output.
+constexpr std::string_view kHelpBox = kHelp;
+#endif
+
 }  // namespace
 
 bool IsHelpRequest(std::string_view argument_text) {
@@ -120,5 +146,7 @@ bool IsHelpRequest(std::string_view argument_text) {
 }
 
 std::string_view HelpText() { return kHelp; }
+
+std::string_view HelpBoxText() { return kHelpBox; }
 
 }  // namespace gakufu

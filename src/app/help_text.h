@@ -15,6 +15,10 @@ bool IsHelpRequest(std::string_view argument_text);
 // in the command prompt or PowerShell, the others in a POSIX shell.
 std::string_view HelpText();
 
+// The same, short enough for a message box, whose lines are wrapped and
+// whose font keeps no columns: for a program started without a console.
+std::string_view HelpBoxText();
+
 }  // namespace gakufu
 
 #endif  // GAKUFU_APP_HELP_TEXT_H_

@@ -34,7 +34,7 @@ int Main(int argc, char** argv) {
   if (gakufu::IsHelpRequest(context.argument_text)) {
     // Started from a shortcut there is no console to print to.
     if (!gakufu::WriteStandardOutput(gakufu::HelpText()))
-      gakufu::NewMessageBoxService()->Show(std::string(gakufu::HelpText()),
+      gakufu::NewMessageBoxService()->Show(std::string(gakufu::HelpBoxText()),
                                            "使い方", gakufu::Buttons::kOk, 1);
     return 0;
   }
