@@ -100,6 +100,31 @@ for size in $SIZES; do
 done
 
 echo
+echo "== The check against the conversion (1 MB scores; CPU seconds, user + system, fastest of $RUNS runs)"
+# CPU time rather than wall time: the check writes no file, and CPU time
+# compares the two on a busy machine.
+cpu_seconds() {
+  local best="" secs
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -f "%U %S" -o "$WORK/cpu" "$@" >/dev/null 2>&1 || true
+    secs=$(awk '{printf "%.3f", $1 + $2}' "$WORK/cpu")
+    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN{exit !(a<b)}'; then
+      best=$secs
+    fi
+  done
+  echo "$best"
+}
+printf "%-9s %9s %9s %7s\n" kind convert check ratio
+for kind in $KINDS; do
+  score="$WORK/${kind}check楽譜.txt"
+  "$MAKE_SCORE" "$kind" 1000000 "$score" >/dev/null
+  convert=$(cpu_seconds "$GAKUFU" "!$score")
+  check=$(cpu_seconds "$GAKUFU" --check "$score")
+  awk -v k="$kind" -v a="$convert" -v b="$check" 'BEGIN{
+    printf "%-9s %9.3f %9.3f %7.2f\n", k, a, b, b/(a>0?a:0.001)}'
+done
+
+echo
 echo "== Scaling: seconds per MB at each size, and the largest size against 1 MB"
 printf "%-9s" kind
 for size in $SIZES; do printf " %9s" "${size} MB"; done

@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "check/check.h"
 #include "convert/conversion.h"
 #include "bench/score_gen.h"
 #include "midi/smf_writer.h"
@@ -202,6 +203,19 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
   add("ConvertParts", [](benchmark::State& s, const Inputs& in) {
     RunStage(s, in, in.read, [](PartTable& parts) {
       benchmark::DoNotOptimize(ConvertParts(std::move(parts)));
+    });
+  });
+  // The conversion from the decoded text, without and with positions.
+  add("ConvertText", [](benchmark::State& s, const Inputs& in) {
+    RunStage(s, in, in.decoded, [](std::u32string& text) {
+      PartTable parts;
+      ReadScore(text, parts);
+      benchmark::DoNotOptimize(ConvertParts(std::move(parts)));
+    });
+  });
+  add("CheckScore", [](benchmark::State& s, const Inputs& in) {
+    RunStage(s, in, in.decoded, [](std::u32string& text) {
+      benchmark::DoNotOptimize(CheckScore(text));
     });
   });
   add("WholeInMemory", [](benchmark::State& s, const Inputs& in) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "check/check.h"
 #include "convert/conversion.h"
 #include "midi/smf_writer.h"
 #include "platform/text_decoding.h"
@@ -39,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .max_output_bytes = kFuzzOutputBounds[(data[0] >> 3) & 3],
   };
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::u32string text = gakufu::DecodeScoreBytes(bytes);
   gakufu::PartTable parts;
-  const int track_count =
-      gakufu::ReadScore(gakufu::DecodeScoreBytes(bytes), parts);
+  const int track_count = gakufu::ReadScore(text, parts);
   const gakufu::ConversionResult result =
       gakufu::ConvertParts(std::move(parts), options);
   const std::string problem = gakufu::CheckSmf(result.midi);
@@ -55,5 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  result.midi.size());
     std::abort();
   }
+  // The check traces the same stages and must write the very same file.
+  const gakufu::CheckResult check = gakufu::CheckScore(text, options);
+  if (check.midi != result.midi || check.notices != result.notices) {
+    std::fprintf(stderr, "the check's file differs from the conversion's\n");
+    std::abort();
+  }
+  gakufu::CheckResultJson(check, "score");
   return 0;
 }

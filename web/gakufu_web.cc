@@ -1,40 +1,45 @@
-// The page's WebAssembly entry: score text in, the MIDI file and a short
-// report out, through a few plain C functions that the page's worker calls.
+// The page's WebAssembly entry: score text in; the MIDI file, its notes
+// with their places in the score, and the check's findings out, through a
+// few plain C functions that the page's worker calls.
 #include <cstddef>
 #include <string>
-#include <string_view>
-#include <utility>
+#include <vector>
 
-#include "convert/conversion.h"
-#include "score/part_table.h"
-#include "score/score_reader.h"
+#include "check/check.h"
 
 namespace {
+
+// Each note as kNoteFields numbers, in this order, for the page to read
+// straight from memory: a large score has hundreds of thousands of notes,
+// far too many to pass through JSON.
+enum NoteField {
+  kTrack, kPart, kStartTick, kLengthTicks, kKey, kVelocity, kLine, kColumn,
+  kNoteFields
+};
 
 // The text to convert, written by the caller into the room handed out by
 // gakufu_text_buffer, and the last result, kept until the next conversion.
 std::u32string text;
-gakufu::ConversionResult result;
+gakufu::CheckResult result;
+std::vector<double> notes;
 std::string report;
 
-// A JSON string literal of UTF-8 text.
-void AppendJsonString(std::string_view value, std::string* out) {
-  out->push_back('"');
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out->push_back('\\');
-      out->push_back(c);
-    } else if (byte < 0x20) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out->append("\\u00");
-      out->push_back(kHex[byte >> 4]);
-      out->push_back(kHex[byte & 0xF]);
-    } else {
-      out->push_back(c);
+void PackNotes(const std::vector<gakufu::CheckNote>& from) {
+  notes.assign(from.size() * kNoteFields, 0);
+  double* out = notes.data();
+  for (const gakufu::CheckNote& note : from) {
+    out[kTrack] = note.track - 1;  // the page counts tracks from 0
+    out[kPart] = note.part;
+    out[kStartTick] = note.start_tick;
+    out[kLengthTicks] = note.length_ticks;
+    out[kKey] = note.key;
+    out[kVelocity] = note.velocity;
+    if (note.at) {
+      out[kLine] = note.at->line;
+      out[kColumn] = note.at->column;
     }
+    out += kNoteFields;
   }
-  out->push_back('"');
 }
 
 }  // namespace
@@ -49,32 +54,36 @@ char32_t* gakufu_text_buffer(std::size_t length) {
   return text.data();
 }
 
-// Converts the text as the program converts a score file's decoded text,
-// within the given expansion budget and output bound: the page keeps them
-// below the program's, since the module's memory never shrinks.
+// Converts and checks the text as the program does a score file's decoded
+// text, within the given expansion budget and output bound: the page keeps
+// them below the program's, since the module's memory never shrinks.
 int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
                    std::size_t max_output_bytes, std::size_t length) {
   if (length < text.size()) text.resize(length);
-  gakufu::PartTable parts;
-  gakufu::ReadScore(text, parts);
-  std::u32string().swap(text);  // freed before the conversion needs memory
   gakufu::ConversionOptions options;
   options.rewrite_names = rewrite_names != 0;
   options.expansion_budget = expansion_budget;
   options.max_output_bytes = max_output_bytes;
-  result = gakufu::ConvertParts(std::move(parts), options);
-  report = "{\"track_count\":" + std::to_string(result.track_count) +
-           ",\"notices\":[";
-  for (std::size_t i = 0; i < result.notices.size(); ++i) {
-    if (i > 0) report.push_back(',');
-    AppendJsonString(result.notices[i], &report);
+  // The page's text has been decoded already: a replacement character in
+  // it stands for bytes the decoder could not read (or was typed as one,
+  // which no score needs).
+  std::vector<std::size_t> undecodable;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == U'\uFFFD') undecodable.push_back(i);
   }
-  report += "]}";
+  result = gakufu::CheckScore(text, options, undecodable);
+  std::u32string().swap(text);
+  PackNotes(result.notes);
+  // Everything else goes as the check's own JSON, without the notes.
+  std::vector<gakufu::CheckNote>().swap(result.notes);
+  report = gakufu::CheckResultJson(result, "");
   return result.track_count;
 }
 
 const char* gakufu_midi() { return result.midi.data(); }
 std::size_t gakufu_midi_size() { return result.midi.size(); }
+const double* gakufu_notes() { return notes.data(); }
+std::size_t gakufu_note_count() { return notes.size() / kNoteFields; }
 const char* gakufu_report() { return report.c_str(); }
 
 }  // extern "C"

@@ -1,8 +1,13 @@
 // gakufu: converts a score written as Japanese text into a MIDI file beside
 // it and plays it.
+#include <cstdio>
 #include <iostream>
+#include <new>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
+#include "app/check_command.h"
 #include "app/driver.h"
 #include "app/help_text.h"
 #include "platform/file_service.h"
@@ -22,9 +27,7 @@ std::string InstalledGuidePath() {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   gakufu::PrepareProcess();
   gakufu::RunContext context;
   context.argument_text = gakufu::ArgumentText(argc, argv);
@@ -40,6 +43,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   context.current_dir_prefix = gakufu::CurrentDirPrefix();
+  if (gakufu::IsCheckCommand(context.argument_text)) {
+    gakufu::AttachParentConsole();
+    auto files = gakufu::NewFileService();
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = gakufu::RunCheckCommand(
+        context.argument_text, context.current_dir_prefix, *files, out, err);
+    gakufu::WriteStandardText(out.str(), false);
+    gakufu::WriteStandardText(err.str(), true);
+    return status;
+  }
   context.guide_install_path = InstalledGuidePath();
 #ifdef _WIN32
   context.notices_in_box = true;  // a windowed program has no console
@@ -50,4 +64,19 @@ int main(int argc, char** argv) {
   auto boxes = gakufu::NewMessageBoxService();
   gakufu::Services services{shell.get(), files.get(), boxes.get()};
   return gakufu::RunConversion(context, services, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The run reports running out of memory itself; this is for the few
+  // steps around it, and says so without needing memory of its own.
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::fputs("【ミス】\nメモリが足りないため、gakufu を続けられませんでした。\n",
+             stderr);
+  return 1;
 }

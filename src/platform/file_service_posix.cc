@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -141,7 +143,10 @@ std::string TemporaryPrefix(std::string_view base) {
 
 // A temporary left by a run that was killed before its rename (where the
 // system gives no anonymous file, or in the instant between naming it and
-// the rename) is removed by the next run for the same output.
+// the rename) is removed by the next run for the same output. A second run
+// writing the same output at that very moment would lose its temporary
+// too; its rename then fails and it says so, the older file kept, which
+// is the right end for two runs racing for one file.
 void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
   DIR* folder = opendir(dir.empty() ? "." : dir.c_str());
   if (folder == nullptr) return;
@@ -181,6 +186,15 @@ void SyncFolder(const std::string& dir) {
   close(fd);
 }
 
+// The kernel's files call themselves regular but are none: some make a
+// reader wait (/proc/kmsg), and reading some takes their contents away
+// from the programs they are meant for.
+bool IsKernelFile(int fd) {
+  struct statfs system;
+  return fstatfs(fd, &system) == 0 &&
+         (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC);
+}
+
 class PosixFileService : public FileService {
  public:
   bool FileExists(const std::string& path) override {
@@ -201,7 +215,8 @@ class PosixFileService : public FileService {
     struct stat info;
     if (fstat(fd.get(), &info) != 0) return Error("cannot read", path, errno);
     if (S_ISDIR(info.st_mode)) return Error("cannot read", path, EISDIR);
-    if (!S_ISREG(info.st_mode)) return Error("cannot read", path, ENODEV);
+    if (!S_ISREG(info.st_mode) || IsKernelFile(fd.get()))
+      return Error("cannot read", path, ENODEV);
     if (static_cast<std::uint64_t>(info.st_size) > kMaxScoreBytes)
       return Error("cannot read", path, EFBIG);
     std::string bytes;

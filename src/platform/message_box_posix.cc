@@ -47,6 +47,8 @@ Answer AskDialog(DialogTool tool, const std::string& text,
   std::string output;
   const int code = RunDialog(
       DialogArguments(tool, text, title, buttons, default_button), &output);
+  // A box that could not be shown must not take its message with it.
+  if (code < 0) std::cerr << "【" << title << "】\n" << text << "\n" << std::flush;
   return DialogAnswer(tool, buttons, default_button, code, output);
 }
 
@@ -81,6 +83,13 @@ Answer AskTerminal(const std::string& text, const std::string& title,
   }
 }
 
+// A display variable that is set but empty (as some service managers leave
+// it) names no display: a dialog would fail and its message be lost.
+bool HasDisplay(const char* name) {
+  const char* value = getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 class PosixMessageBox : public MessageBoxService {
  public:
   Answer Show(const std::string& text, const std::string& title,
@@ -89,7 +98,7 @@ class PosixMessageBox : public MessageBoxService {
     if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO))
       return AskTerminal(plain, title, buttons, default_button);
     const DialogTool tool = ChooseDialogTool(
-        getenv("DISPLAY") != nullptr, getenv("WAYLAND_DISPLAY") != nullptr,
+        HasDisplay("DISPLAY"), HasDisplay("WAYLAND_DISPLAY"),
         [](const char* name) { return !FindProgram(name).empty(); });
     if (tool != DialogTool::kNone)
       return AskDialog(tool, plain, title, buttons, default_button);

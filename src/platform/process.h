@@ -4,6 +4,7 @@
 #define GAKUFU_PLATFORM_PROCESS_H_
 
 #include <string>
+#include <string_view>
 
 namespace gakufu {
 
@@ -16,6 +17,16 @@ std::string ArgumentText(int argc, char** argv);
 // or a closed pipe then shows as a failed write, reported like any other,
 // instead of ending the program before it can say so.
 void PrepareProcess();
+
+// Where the program has no console of its own (a Windows program without
+// a window), joins the console it was started from, if any, so that
+// WriteStandardText reaches it; elsewhere does nothing.
+void AttachParentConsole();
+
+// Writes UTF-8 text to stdout or stderr. A Windows console is given the
+// characters themselves, whatever its code page; a file or a pipe gets
+// the UTF-8 bytes.
+void WriteStandardText(std::string_view text, bool to_stderr);
 
 // The current directory followed by the path separator ("" if unknown).
 std::string CurrentDirPrefix();

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ void PrepareProcess() {
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   mallopt(M_TOP_PAD, 64 << 20);
 #endif
+}
+
+// A POSIX program always writes to the streams it was started with.
+void AttachParentConsole() {}
+
+void WriteStandardText(std::string_view text, bool to_stderr) {
+  std::FILE* stream = to_stderr ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 std::string CurrentDirPrefix() {

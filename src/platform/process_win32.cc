@@ -3,6 +3,7 @@
 // characters reach the driver exactly as the user or the shell typed them.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,54 @@ std::string ArgumentText(int, char**) {
 // Windows raises no signal for a full disk or a closed pipe: the write
 // itself fails.
 void PrepareProcess() {}
+
+namespace {
+
+bool Unset(HANDLE handle) {
+  return handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+         GetFileType(handle) == FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+void AttachParentConsole() {
+  // Output redirected to a file or a pipe already has its handle; only a
+  // console needs attaching.
+  if (Unset(GetStdHandle(STD_OUTPUT_HANDLE)) ||
+      Unset(GetStdHandle(STD_ERROR_HANDLE)))
+    AttachConsole(ATTACH_PARENT_PROCESS);
+}
+
+void WriteStandardText(std::string_view text, bool to_stderr) {
+  if (text.empty()) return;
+  HANDLE handle = GetStdHandle(to_stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  if (Unset(handle)) {
+    // Attached to a console whose handles did not reach this process's
+    // standard handles: write to the console itself.
+    opened = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return;
+    handle = opened;
+  }
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = win32::Widen(text);
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                  &written, nullptr);
+  } else {
+    for (std::size_t done = 0; done < text.size(); done += written) {
+      const auto chunk =
+          static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1 << 20));
+      if (!WriteFile(handle, text.data() + done, chunk, &written, nullptr) ||
+          written == 0)
+        break;
+    }
+  }
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+}
 
 std::string CurrentDirPrefix() {
   // GetCurrentDirectoryW returns the size needed, terminator included, when

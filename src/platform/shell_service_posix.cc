@@ -72,6 +72,7 @@ bool ReadSmallFile(const std::string& path, std::size_t limit,
   bool ok = fstat(fd, info) == 0 && S_ISREG(info->st_mode) &&
             static_cast<std::uintmax_t>(info->st_size) <= limit;
   bytes->clear();
+  if (ok) bytes->reserve(static_cast<std::size_t>(info->st_size));
   char chunk[65536];
   while (ok) {
     const ssize_t got = read(fd, chunk, sizeof chunk);

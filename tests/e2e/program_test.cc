@@ -32,6 +32,7 @@ using gakufu::WriteFile;
 struct Result {
   int status = -1;
   std::string err;
+  std::string out;
 };
 
 class ProgramTest : public ::testing::Test {
@@ -72,10 +73,12 @@ class ProgramTest : public ::testing::Test {
 
   // Runs the program with these arguments in `cwd`, no terminal, no display.
   // A file-size limit (bytes, 0 for none) makes every write past it fail as
-  // on a full disk, for root too.
+  // on a full disk, for root too; a memory limit (bytes of address space,
+  // 0 for none) makes memory run out.
   Result Gakufu(const std::vector<std::string>& args, const fs::path& cwd = {},
-                rlim_t file_size_limit = 0) {
+                rlim_t file_size_limit = 0, rlim_t memory_limit = 0) {
     const fs::path err_path = dir_ / "stderr.txt";
+    const fs::path out_path = dir_ / "stdout.txt";
     std::vector<std::string> env = {"PATH=" + path_,
                                     "HOME=" + dir_.string(), "LANG=C.UTF-8"};
     env.insert(env.end(), extra_env_.begin(), extra_env_.end());
@@ -91,6 +94,8 @@ class ProgramTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const fs::path old_cwd = fs::current_path();
@@ -99,16 +104,23 @@ class ProgramTest : public ::testing::Test {
     Result result;
     // The child inherits the limit; the program itself must turn a write
     // past it into an error it reports, not die of the signal.
-    rlimit saved_limit;
+    rlimit saved_limit, saved_memory;
     getrlimit(RLIMIT_FSIZE, &saved_limit);
+    getrlimit(RLIMIT_AS, &saved_memory);
     if (file_size_limit != 0) {
       rlimit lowered = saved_limit;
       lowered.rlim_cur = file_size_limit;
       setrlimit(RLIMIT_FSIZE, &lowered);
     }
+    if (memory_limit != 0) {
+      rlimit lowered = saved_memory;
+      lowered.rlim_cur = memory_limit;
+      setrlimit(RLIMIT_AS, &lowered);
+    }
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr,
                                     argv.data(), envp.data());
-    if (file_size_limit != 0) setrlimit(RLIMIT_FSIZE, &saved_limit);
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    setrlimit(RLIMIT_AS, &saved_memory);
     if (!cwd.empty()) fs::current_path(old_cwd);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
@@ -116,6 +128,7 @@ class ProgramTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.err = ReadFile(err_path);
+    result.out = ReadFile(out_path);
     return result;
   }
 
@@ -187,6 +200,18 @@ TEST_F(ProgramTest, GuidanceBoxesOnADesktop) {
             std::string::npos);
   EXPECT_EQ(xmessage.find("対処法"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(empty));
+}
+
+// A display variable that is set but empty names no desktop: the message
+// goes to stderr rather than to a dialog that cannot appear.
+TEST_F(ProgramTest, EmptyDisplayIsNoDesktop) {
+  path_ = (dir_ / "bin").string();
+  extra_env_ = {"DISPLAY="};
+  StandIn("zenity", "zenity.txt");
+  const Result result = Gakufu({(dir_ / "無い楽譜.txt").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("直接指定されたファイルが見つかりませんでした。"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "zenity.txt"));
 }
 
 TEST_F(ProgramTest, LaunchesUnlessTold) {
@@ -295,13 +320,104 @@ TEST_F(ProgramTest, UnwritableOutputKeepsTheOldFile) {
   for (const auto& entry : fs::directory_iterator(dir_))
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"stderr.txt", "曲楽譜.txt", "曲演奏.mid"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"stderr.txt", "stdout.txt", "曲楽譜.txt",
+                                             "曲演奏.mid"}));
+}
+
+// A score larger than the limit is refused before its memory is taken,
+// and a run that runs out of memory ends with the box, not an abort.
+TEST_F(ProgramTest, OversizedScoresAndExhaustedMemoryEndWithTheBox) {
+  WriteFile(dir_ / "巨大楽譜.txt", "");
+  fs::resize_file(dir_ / "巨大楽譜.txt", rlim_t{1} << 40);  // sparse: 1 TB
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += "どれみふぁそらしど4 ";
+  line += "\n";
+  std::string score = "ぱーと1\n";
+  while (score.size() < (30u << 20)) score += line;
+  WriteFile(dir_ / "大楽譜.txt", score);
+  struct Case {
+    const char* name;
+    const char* score;
+    rlim_t memory_limit;
+    const char* text;
+  };
+  std::vector<Case> cases = {
+      {"1 TB score", "巨大楽譜.txt", 0, "楽譜ファイルは 128 MB までです。"},
+  };
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer needs more address space
+  cases.push_back({"30 MB score in 200 MB of memory", "大楽譜.txt",
+                   rlim_t{200} << 20, "メモリが足りません。"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result =
+        Gakufu({"!" + (dir_ / c.score).string()}, {}, 0, c.memory_limit);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("【ミス】"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.text), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(dir_ / "巨大演奏.mid"));
+    EXPECT_FALSE(fs::exists(dir_ / "大演奏.mid"));
+  }
+}
+
+// A slip of the keyboard names the MIDI file as the score: it is not
+// replaced by a conversion of its own bytes, whatever the spelling.
+TEST_F(ProgramTest, TheScoreItselfIsNeverTheOutput) {
+  WriteFile(dir_ / "曲楽譜.txt", kUtf8Score);
+  ASSERT_EQ(Gakufu({"!" + (dir_ / "曲楽譜.txt").string()}).status, 0);
+  const std::string midi = ReadFile(dir_ / "曲演奏.mid");
+  fs::create_symlink(dir_ / "曲演奏.mid", dir_ / "リンク演奏.mid");
+  for (const std::string& name :
+       {(dir_ / "曲演奏.mid").string(), std::string("./曲演奏.mid")}) {
+    SCOPED_TRACE(name);
+    const Result result = Gakufu({"!" + name}, dir_);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("楽譜ファイルそのものになるため"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadFile(dir_ / "曲演奏.mid"), midi);
+  }
+  // A link to the MIDI file named as a score: its output is the link
+  // itself, which also leads to the MIDI file.
+  const Result result = Gakufu({"!" + (dir_ / "リンク演奏.mid").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(dir_ / "曲演奏.mid"), midi);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "リンク演奏.mid"));
 }
 
 TEST_F(ProgramTest, HelpAndVersion) {
   EXPECT_EQ(Gakufu({"--help"}).status, 0);
   EXPECT_EQ(Gakufu({"-h"}).status, 0);
   EXPECT_EQ(Gakufu({"--version"}).status, 0);
+}
+
+// The check prints findings as FILE:LINE:COLUMN: message and a summary,
+// writes no file, opens nothing, and tells by its exit status what it found.
+TEST_F(ProgramTest, CheckReportsWithoutWritingAFile) {
+  WriteFile(dir_ / "曲楽譜.txt", "ぴあの どれみ\nふぁわそ\n");
+  WriteFile(dir_ / "良い楽譜.txt", "どれみ\n");
+  const Result found = Gakufu({"--check", "曲楽譜.txt"}, dir_);
+  EXPECT_EQ(found.status, 1) << found.err;
+  EXPECT_EQ(found.out,
+            "曲楽譜.txt:2:3: 「わ」は音符でも命令でもないので読まれません。\n"
+            "ぱーと1（チャンネル1）: 音符 5 個、音域 60〜67、楽器 0、"
+            "長さ 336 ティック（0:01.8）\n");
+  // Without name rewriting the instrument name is text nothing reads (but
+  // for its "あ", an octave up).
+  const Result unrewritten = Gakufu({"--check", "#曲楽譜.txt"}, dir_);
+  EXPECT_EQ(unrewritten.status, 1);
+  EXPECT_TRUE(unrewritten.out.starts_with("曲楽譜.txt:1:1: 「ぴ」は"))
+      << unrewritten.out;
+  const Result clean = Gakufu({"--check", "--json", "良い楽譜.txt"}, dir_);
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_TRUE(clean.out.starts_with("{\"file\":\"良い楽譜.txt\",\"track_count\":1,"))
+      << clean.out;
+  EXPECT_NE(clean.out.find("\"findings\":[]}"), std::string::npos);
+  const Result missing = Gakufu({"--check", "無い楽譜.txt"}, dir_);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("無い楽譜.txt"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "曲演奏.mid"));
+  EXPECT_FALSE(fs::exists(dir_ / "良い演奏.mid"));
+  EXPECT_EQ(Opened(), "");
 }
 
 }  // namespace

@@ -145,11 +145,12 @@ TEST_F(FileServicePosixTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
   WriteFile(dir_ / "big楽譜.txt", "");
   fs::resize_file(dir_ / "big楽譜.txt", kMaxScoreBytes + 1);  // sparse
   WriteFile(dir_ / "曲楽譜.txt", "どれみ");
-  const struct {
+  struct Case {
     const char* name;
     std::string path;
     Cause cause;  // kNone: read
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"regular file", (dir_ / "曲楽譜.txt").string(), Cause::kNone},
       {"pipe", fifo.string(), Cause::kNotAFile},
       {"link to a pipe", (dir_ / "link楽譜.txt").string(), Cause::kNotAFile},
@@ -161,6 +162,16 @@ TEST_F(FileServicePosixTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
       {"NUL in the path", (dir_ / "曲楽譜.txt").string() + std::string(1, '\0'),
        Cause::kNotFound},
   };
+  // The kernel's log calls itself a regular file but makes a reader wait
+  // for the next message (and takes it from the system's log); only root
+  // may open it. It is refused before anything is read.
+  if (const int kmsg = open("/proc/kmsg", O_RDONLY | O_NONBLOCK); kmsg >= 0) {
+    close(kmsg);
+    fs::create_symlink("/proc/kmsg", dir_ / "kmsg楽譜.txt");
+    cases.push_back({"link to the kernel's log",
+                     (dir_ / "kmsg楽譜.txt").string(), Cause::kNotAFile});
+  }
+  cases.push_back({"kernel file", "/proc/self/status", Cause::kNotAFile});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::u32string text;

@@ -171,5 +171,34 @@ TEST(StartFromMarkerTest, AnyTextIsCutWithoutReadingPastItsEnd) {
   }
 }
 
+// A note tied on past the start time is filled with three characters of
+// rests for every two ties; the budget stops the rests, and the part is
+// named.
+TEST(StartFromMarkerTest, RestsFillingALongNoteArePaidFromTheBudget) {
+  PartTable parts;
+  // A dotted whole note tied 1000 times sounds 576192 ticks past the start
+  // time, a whole note in: 1500 whole rests and a half rest, 3002
+  // characters.
+  parts[1] = OnEntry(Joined({U"長15C", std::u32string(1000, U'+'), U"C"}));
+  parts[2] = OnEntry(U"C1S");
+  const std::u32string filled =
+      Joined({U"長15", Repeat(U"H1", 1500), U"H2", CutWithin(U"C")});
+  for (std::size_t budget_size : {0, 100, 3001, 3002}) {
+    SCOPED_TRACE(budget_size);
+    PartTable cut = parts;
+    ExpansionBudget budget(budget_size);
+    const std::vector<int> stopped = StartFromMarker(cut, 2, budget);
+    if (budget_size >= 3002) {
+      EXPECT_TRUE(stopped.empty());
+      EXPECT_EQ(Utf8(cut[1]), Utf8(filled));
+      continue;
+    }
+    EXPECT_EQ(stopped, std::vector<int>{1});
+    EXPECT_LE(cut[1].size(), parts[1].size() + budget_size);
+    EXPECT_TRUE(cut[1].starts_with(U"長15"));
+    EXPECT_TRUE(cut[1].ends_with(CutWithin(U"C")));
+  }
+}
+
 }  // namespace
 }  // namespace gakufu

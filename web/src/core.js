@@ -1,7 +1,7 @@
 // The WebAssembly core in a worker: text in, the MIDI bytes and what the
 // page shows of them out.
 import createModule from '../../build/wasm/web/gakufu.mjs';
-import { readSmf } from './smf.js';
+import { NOTE_STRIDE, readTempos } from './smf.js';
 
 let module = null;
 
@@ -44,10 +44,15 @@ export function convertText(text, { rewrite, expansionBudget, maxOutputBytes }) 
   const length = writeText(text);
   module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length);
   const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
+  const first = module._gakufu_notes() >>> 3;
+  const notes = module.HEAPF64.slice(first, first + module._gakufu_note_count() * NOTE_STRIDE);
   const reportPointer = module._gakufu_report();
   let end = reportPointer;
   while (module.HEAPU8[end] !== 0) ++end;
   const report = JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(reportPointer, end)));
-  const { division, tempos, tracks, notes } = readSmf(midi);
-  return { midi, division, tempos, tracks, notes, findings: report.findings ?? [], notices: report.notices, memoryBytes: module.HEAPU8.length };
+  const { division, tempos } = readTempos(midi);
+  return {
+    midi, division, tempos, tracks: report.tracks, notes, findings: report.findings, notices: report.notices,
+    memoryBytes: module.HEAPU8.length,
+  };
 }

@@ -9,6 +9,7 @@ import {
 import examples from '../../build/web-gen/examples.js';
 import { Converter } from './converter.js';
 import { decodeScoreBytes } from './decode.js';
+import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
 import { fromShareFragment, toShareFragment } from './share.js';
@@ -205,7 +206,9 @@ function showTracks(tracks) {
   body.replaceChildren(...tracks.map((track) => {
     const row = document.createElement('tr');
     const swatch = `<span class="swatch" style="background:${partColour(track.part)}"></span>`;
-    const instrument = isDrumChannel(track.channel) ? 'ドラム' : track.programs.length ? track.programs.join('・') : '0';
+    // A part that selects no instrument plays the first, the piano.
+    const programs = track.programs.length ? track.programs : [0];
+    const instrument = isDrumChannel(track.channel) ? 'ドラム' : programs.map((p) => `${p} ${GM_INSTRUMENTS[p] ?? ''}`).join('・');
     row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td>${instrument}</td>` +
       `<td>${track.notes}</td><td>${formatSeconds(track.seconds)}</td>`;
     return row;

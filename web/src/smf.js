@@ -1,5 +1,5 @@
-// Reading back the tracks and notes of a Standard MIDI File the core wrote,
-// for the track list, the piano roll and the player's cursor.
+// The notes as the core hands them over, and the tempo changes read back
+// from the MIDI file it wrote, for the piano roll and the player's cursor.
 
 const GM_DRUM_CHANNEL = 10;
 
@@ -40,31 +40,12 @@ export function tempoMap(tempos, division) {
 }
 
 // The notes travel packed, NOTE_STRIDE numbers each, in the order of
-// NOTE_FIELDS: a large score has hundreds of thousands of them, too many to
-// hand between threads as objects. line and column are 0 where the text
-// that made the note is not known.
+// NOTE_FIELDS (as the WebAssembly entry lays them out): a large score has
+// hundreds of thousands of them, too many to hand between threads as
+// objects. line and column are 0 where no text made the note.
 export const NOTE_FIELDS = ['track', 'part', 'start_tick', 'length_ticks', 'key', 'velocity', 'line', 'column'];
 export const NOTE_STRIDE = NOTE_FIELDS.length;
 const [TRACK, PART, START, LENGTH, KEY, VELOCITY] = NOTE_FIELDS.keys();
-
-class PackedNotes {
-  constructor() {
-    this.data = new Float64Array(1024 * NOTE_STRIDE);
-    this.length = 0;
-  }
-  // A new note, zeroed; returns the index of its first field.
-  add() {
-    if ((this.length + 1) * NOTE_STRIDE > this.data.length) {
-      const bigger = new Float64Array(this.data.length * 2);
-      bigger.set(this.data);
-      this.data = bigger;
-    }
-    return this.length++ * NOTE_STRIDE;
-  }
-  packed() {
-    return this.data.slice(0, this.length * NOTE_STRIDE);
-  }
-}
 
 // One note as an object, { track, part, start_tick, length_ticks, key,
 // velocity, at: { line, column } | null }.
@@ -77,22 +58,15 @@ export function noteAt(notes, index) {
   return note;
 }
 
-// { division, tempos, tracks: [{part, channel, programs, notes, lowest_key,
-// highest_key, length_ticks, seconds}], notes: packed as above }.
-export function readSmf(midi) {
+// The tempo changes of every track, for the timing of the notes.
+export function readTempos(midi) {
   const bytes = midi;
   const division = bytes.length >= 14 ? (bytes[12] << 8) | bytes[13] : 96;
-  const tracks = [];
-  const notes = new PackedNotes();
   const tempos = [];
   let pos = 14;
   while (pos + 8 <= bytes.length) {
     const length = ((bytes[pos + 4] << 24) | (bytes[pos + 5] << 16) | (bytes[pos + 6] << 8) | bytes[pos + 7]) >>> 0;
     const end = Math.min(bytes.length, pos + 8 + length);
-    const trackIndex = tracks.length;
-    const track = { part: 0, channel: -1, programs: [], notes: 0, lowest_key: 127, highest_key: 0, length_ticks: 0 };
-    // For each channel and key, 1 + the first field of its sounding note.
-    const open = new Int32Array(16 * 128);
     let tick = 0;
     let status = 0;
     let p = pos + 8;
@@ -100,62 +74,23 @@ export function readSmf(midi) {
       tick += readVarLen(bytes, p);
       p = varLenEnd;
       if (bytes[p] & 0x80) status = bytes[p++];
-      const kind = status & 0xf0;
-      const channel = status & 0x0f;
       if (status === 0xff) {
         const type = bytes[p++];
         const size = readVarLen(bytes, p);
         p = varLenEnd;
         if (type === 0x51 && size === 3) tempos.push({ tick, microseconds: (bytes[p] << 16) | (bytes[p + 1] << 8) | bytes[p + 2] });
         p += size;
-        continue;
-      }
-      if (status === 0xf0 || status === 0xf7) {
+      } else if (status === 0xf0 || status === 0xf7) {
         const size = readVarLen(bytes, p);
         p = varLenEnd + size;
-        continue;
-      }
-      if (track.channel < 0) {
-        track.channel = channel + 1;  // counted from 1, as parts are
-        track.part = channel + 1;
-      }
-      if (kind === 0xc0 || kind === 0xd0) {
-        if (kind === 0xc0 && !track.programs.includes(bytes[p])) track.programs.push(bytes[p]);
-        p += 1;
-        continue;
-      }
-      const key = bytes[p];
-      const velocity = bytes[p + 1];
-      p += 2;
-      if (kind !== 0x80 && kind !== 0x90) continue;  // controllers, bends
-      const id = channel * 128 + key;
-      const data = notes.data;
-      if (open[id] > 0) {
-        const base = open[id] - 1;
-        data[base + LENGTH] = tick - data[base + START];
-        open[id] = 0;
-      }
-      if (kind === 0x90 && velocity > 0) {
-        const base = notes.add();
-        const fields = notes.data;  // add() may have grown it
-        fields[base + TRACK] = trackIndex;
-        fields[base + PART] = channel + 1;
-        fields[base + START] = tick;
-        fields[base + KEY] = key;
-        fields[base + VELOCITY] = velocity;
-        open[id] = base + 1;
-        track.notes += 1;
-        track.lowest_key = Math.min(track.lowest_key, key);
-        track.highest_key = Math.max(track.highest_key, key);
+      } else {
+        const kind = status & 0xf0;
+        p += kind === 0xc0 || kind === 0xd0 ? 1 : 2;
       }
     }
-    track.length_ticks = tick;
-    tracks.push(track);
     pos = end;
   }
-  const seconds = tempoMap(tempos, division);
-  for (const track of tracks) track.seconds = seconds(track.length_ticks);
-  return { division, tempos, tracks, notes: notes.packed() };
+  return { division, tempos };
 }
 
 // Channels count from 1, as the score's parts do.

@@ -72,7 +72,7 @@ try {
       await page.keyboard.type('\nぱーと3\n楽器40 そ2そ2そ2');
       await page.waitForFunction(() => document.querySelectorAll('#tracks tbody tr').length === 2);
       const rows = await page.$$eval('#tracks tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
-      assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', '1', '0', '3'], ['3', '3', '40', '3']]);
+      assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', '1', '0 Acoustic Grand Piano', '3'], ['3', '3', '40 Violin', '3']]);
       assert.equal(await page.getAttribute('#roll', 'data-notes'), '6');
     }],
 
@@ -104,11 +104,34 @@ try {
       assert.deepEqual(readFileSync(await download.path()), programOutput(bytes, true));
     }],
 
-    ['play starts, follows the notes and stops with Esc', async () => {
+    ['a finding is underlined on the line it names and listed; a click on it puts the caret there', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4\nど4xyzれ4'));
+      await page.waitForSelector('#findings li.finding');
+      const underlined = await page.$$eval('.cm-lintRange', (marks) => marks.map((m) => {
+        const line = m.closest('.cm-line');
+        return [[...line.parentNode.children].indexOf(line) + 1, m.textContent];
+      }));
+      assert.deepEqual(underlined, [[3, 'xyz']]);
+      assert.match(await page.textContent('#findings li.finding'), /^3 行 3 文字目: 「xyz」/);
+      await page.click('#findings li.finding');
+      assert.deepEqual(await page.evaluate(() => window.gakufu.caret), { line: 3, column: 3 });
+    }],
+
+    ['play starts, marks the note being played, stops with Esc; from the caret it starts there', async () => {
       await page.evaluate(() => window.gakufu.soundBankReady);
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ60\nど2れ2み2ふぁ2そ2'));
       await page.click('#play');
       await page.waitForFunction(() => window.gakufu.playing);
+      await page.waitForFunction(() => window.gakufu.playingText.join() === 'ど2');
+      await page.waitForFunction(() => window.gakufu.playingText.join() === 'れ2');
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !window.gakufu.playing && window.gakufu.playingText.length === 0);
+
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      for (let i = 0; i < 6; ++i) await page.keyboard.press('ArrowLeft');  // before ふぁ2
+      await page.click('#play-caret');
+      await page.waitForFunction(() => window.gakufu.playingText.join() === 'ふぁ2');
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !window.gakufu.playing);
     }],

@@ -13,19 +13,39 @@
 #include "score/rewrite_names.h"
 
 namespace gakufu {
-namespace {
 
-// One notice for each part that a stage stopped growing: "ぱーとN は"
-// followed by what made the score too long and what was left out.
-void AddPartNotices(const std::vector<int>& slots, std::string_view reason,
-                    ConversionResult& result) {
-  for (int slot : slots) {
-    result.notices.push_back("ぱーと" + std::to_string(slot) + " は" +
-                             std::string(reason));
-  }
+std::string RewriteCutNotice(int slot) {
+  return "ぱーと" + std::to_string(slot) +
+         " は楽器名やコード名の書き換えで楽譜が長くなりすぎたため、"
+         "そこから先は書き換えずにそのまま演奏します。";
 }
 
-}  // namespace
+std::string DrumCutNotice(int slot) {
+  return "ぱーと" + std::to_string(slot) +
+         " は打楽器名の書き換えで楽譜が長くなりすぎたため、"
+         "そこから先は書き換えずにそのまま演奏します。";
+}
+
+std::string PhraseCutNotice(int slot) {
+  return "ぱーと" + std::to_string(slot) +
+         " はフレーズの呼び出しで楽譜が長くなりすぎたため、"
+         "そこから先の呼び出しを省きました。";
+}
+
+std::string StartCutNotice(int slot) {
+  return "ぱーと" + std::to_string(slot) +
+         " は開始位置にかかる音の残りを休符で埋めると楽譜が長くなりすぎたため、"
+         "埋めきれなかった分だけ後の音が早く始まります。";
+}
+
+std::string OutputCutNotice(const PartTable& parts, int cut_slot) {
+  bool later_tracks = false;
+  for (int slot = cut_slot + 1; slot < kSlotCount; ++slot)
+    later_tracks = later_tracks || !parts[slot].empty();
+  return "ぱーと" + std::to_string(cut_slot) +
+         " の途中で演奏ファイルが大きくなりすぎたため、そこから先" +
+         (later_tracks ? "と後のぱーと" : "") + "は書き出していません。";
+}
 
 ConversionResult ConvertParts(PartTable parts,
                               const ConversionOptions& options) {
@@ -37,21 +57,18 @@ ConversionResult ConvertParts(PartTable parts,
 
   ExpansionBudget budget(options.expansion_budget);
   if (options.rewrite_names) {
-    AddPartNotices(RewriteNames(parts, budget),
-                   "楽器名やコード名の書き換えで楽譜が長くなりすぎたため、"
-                   "そこから先は書き換えずにそのまま演奏します。",
-                   result);
+    for (int slot : RewriteNames(parts, budget))
+      result.notices.push_back(RewriteCutNotice(slot));
   }
-  AddPartNotices(PrepareRhythmParts(parts, budget),
-                 "打楽器名の書き換えで楽譜が長くなりすぎたため、"
-                 "そこから先は書き換えずにそのまま演奏します。",
-                 result);
+  for (int slot : PrepareRhythmParts(parts, budget))
+    result.notices.push_back(DrumCutNotice(slot));
   const PhraseScanResult phrases = ScanPhrases(parts, budget);
-  AddPartNotices(phrases.cut_short_slots,
-                 "フレーズの呼び出しで楽譜が長くなりすぎたため、"
-                 "そこから先の呼び出しを省きました。",
-                 result);
-  if (phrases.start_slot != 0) StartFromMarker(parts, phrases.start_slot);
+  for (int slot : phrases.cut_short_slots)
+    result.notices.push_back(PhraseCutNotice(slot));
+  if (phrases.start_slot != 0) {
+    for (int slot : StartFromMarker(parts, phrases.start_slot, budget))
+      result.notices.push_back(StartCutNotice(slot));
+  }
   // A note of a few characters makes about ten bytes: room for that much
   // saves growing the output step by step, with a copy at every step.
   // Room that stays unused is never touched, so it costs no memory.
@@ -60,15 +77,7 @@ ConversionResult ConvertParts(PartTable parts,
   result.midi.reserve(
       std::min(result.midi.size() + 4 * characters, options.max_output_bytes));
   const int cut_slot = CompileParts(parts, writer, options.max_output_bytes);
-  if (cut_slot != 0) {
-    bool later_tracks = false;
-    for (int slot = cut_slot + 1; slot < kSlotCount; ++slot)
-      later_tracks = later_tracks || !parts[slot].empty();
-    result.notices.push_back(
-        "ぱーと" + std::to_string(cut_slot) +
-        " の途中で演奏ファイルが大きくなりすぎたため、そこから先" +
-        (later_tracks ? "と後のぱーと" : "") + "は書き出していません。");
-  }
+  if (cut_slot != 0) result.notices.push_back(OutputCutNotice(parts, cut_slot));
   return result;
 }
 

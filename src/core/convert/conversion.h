@@ -26,13 +26,14 @@ struct ConversionOptions {
   // switches turn this off).
   bool rewrite_names = true;
   // Characters that the stages which lengthen parts (name rewriting, drum
-  // names, phrase recalls) may add to the score, all parts together (see
+  // names, phrase recalls, the rests after a start marker) may add to the
+  // score, all parts together (see
   // kDefaultExpansionBudget). The stage that would pass it stops growing
   // the part where it stands and says so in a notice; a later growth that
   // does not fit into what is left is refused as well.
   std::size_t expansion_budget = kDefaultExpansionBudget;
-  // Bytes the MIDI file may have. A track that would pass it is cut at a
-  // note or command and closed, the tracks after it are written empty, and
+  // Bytes the MIDI file may have. A track that would pass it is cut
+  // between two notes or commands and closed, the tracks after it are written empty, and
   // a notice says so. Bounds beyond what a track's 32-bit length field can
   // describe, or below the header and an empty chunk per track, are taken
   // as those limits.
@@ -44,6 +45,14 @@ struct ConversionResult {
   int track_count = 0;
   std::vector<std::string> notices;  // one sentence each, for stderr
 };
+
+// The notices of a part that a stage stopped growing at the budget, and
+// of the track where the file reached its bound.
+std::string RewriteCutNotice(int slot);
+std::string DrumCutNotice(int slot);
+std::string PhraseCutNotice(int slot);
+std::string StartCutNotice(int slot);
+std::string OutputCutNotice(const PartTable& parts, int cut_slot);
 
 // Writes the header for the tracks counted in `parts`, then (when there is
 // any) runs name rewriting, the rhythm, phrase and start-marker stages and

@@ -6,6 +6,10 @@
 namespace gakufu {
 namespace {
 
+// Ticks per quarter note, the file's division: a quarter note's length.
+constexpr std::uint8_t kDivision = 96;
+static_assert(kDivision == kLengthTable[4]);
+
 constexpr std::uint8_t kTextEvent = 0x01;
 constexpr std::uint8_t kEndOfTrack = 0x2F;
 
@@ -43,7 +47,7 @@ void SmfWriter::WriteHeaderChunk(int track_count) {
   out_->push_back(0);
   out_->push_back(static_cast<char>(track_count & 0xFF));
   out_->push_back(0);
-  out_->push_back(0x60);
+  out_->push_back(static_cast<char>(kDivision));
 }
 
 std::size_t SmfWriter::BeginTrackChunk() {

@@ -41,8 +41,10 @@ constexpr std::size_t kStretchLength = 256;
 class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
  public:
   PartCompiler(std::u32string_view text, int slot, BankMode& bank_mode,
-               SmfWriter& writer)
-      : PartCommands(text, slot, bank_mode, writer) {}
+               SmfWriter& writer, NoteObserver* observer)
+      : PartCommands(text, slot, bank_mode, writer),
+        slot_(slot),
+        observer_(observer) {}
 
   // Returns false when the track had to be cut to end within `max_end`
   // bytes of the file.
@@ -71,7 +73,9 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
       }
       if (writer_.size() > max_events_end) {
         // The stretch that passed the bound is dropped whole: the track
-        // ends with the last one that fitted.
+        // ends with the last one that fitted. Chord notes still held there
+        // get no note-off of their own: the music stops there anyway, and
+        // players silence what still sounds when the file ends.
         writer_.TruncateTo(kept);
         writer_.EndTrackChunk(length_field);
         return false;
@@ -95,6 +99,7 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
   // runs while a note is open, so the settings it reads hold still.
   std::size_t ReadNote(std::size_t pos) {
     const std::size_t end = end_;
+    const std::size_t letter_pos = pos;
     const char32_t letter = text_[pos];
     const double pitch = PitchAt(pos);
     double note_length = default_length_;
@@ -114,6 +119,7 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
           note_length = gate_base_length + default_length_;
           gate_base_length = note_length;
         }
+        if (observer_ != nullptr) observer_->OnNote(slot_, letter_pos, pitch);
         EmitNote(pitch, note_length, gate_base_length, chord, full_length);
         return pos;
       }
@@ -147,17 +153,21 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
     }
     return pos;
   }
+
+  const int slot_;
+  NoteObserver* const observer_;
 };
 
 }  // namespace
 
 bool CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
-                 SmfWriter& writer, std::size_t max_end) {
-  return PartCompiler(text, slot, bank_mode, writer).Run(max_end);
+                 SmfWriter& writer, std::size_t max_end,
+                 NoteObserver* observer) {
+  return PartCompiler(text, slot, bank_mode, writer, observer).Run(max_end);
 }
 
 int CompileParts(const PartTable& parts, SmfWriter& writer,
-                 std::size_t max_file_bytes) {
+                 std::size_t max_file_bytes, NoteObserver* observer) {
   max_file_bytes = std::min(max_file_bytes, kMaxFileBytes);
   int tracks_after = CountTracks(parts);
   BankMode bank_mode = BankMode::kMsb;
@@ -174,7 +184,8 @@ int CompileParts(const PartTable& parts, SmfWriter& writer,
     // After a cut, the tracks are written without events.
     const std::u32string_view text =
         cut_slot == 0 ? std::u32string_view(parts[slot]) : std::u32string_view();
-    if (!CompilePart(text, slot, bank_mode, writer, max_end) && cut_slot == 0)
+    if (!CompilePart(text, slot, bank_mode, writer, max_end, observer) &&
+        cut_slot == 0)
       cut_slot = slot;
   }
   return cut_slot;

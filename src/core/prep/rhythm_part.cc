@@ -16,12 +16,6 @@
 namespace gakufu {
 namespace {
 
-struct DrumName {
-  std::u32string_view name;  // folded; 3 characters in rows 1 to 30, then 2
-  std::u32string_view note;
-  int octave;  // 12 * octave + the note's semitone is the General MIDI key
-};
-
 // Three-character names come first: they are tried before the two-character
 // ones at every position.
 constexpr DrumName kDrumNameTable[] = {
@@ -144,9 +138,10 @@ const DrumName* MatchDrum(char32_t a, char32_t b, char32_t c) {
 std::size_t FindRhythmWord(std::u32string_view text, std::size_t from) {
   const char32_t* const begin = text.data();
   const char32_t* const end = begin + text.size();
-  const char32_t lead = kRhythmWord[0];
+  // A constant, so that no compiler wants it captured, nor warns that it is.
+  constexpr char32_t lead = kRhythmWord[0];
   for (const char32_t* p = begin + std::min(from, text.size());; ++p) {
-    p = FindFirst<32>(p, end, [lead](char32_t c) { return c == lead; });
+    p = FindFirst<32>(p, end, [](char32_t c) { return c == lead; });
     if (p == end) return std::u32string_view::npos;
     const auto pos = static_cast<std::size_t>(p - begin);
     if (text.substr(pos).starts_with(kRhythmWord)) return pos;
@@ -503,6 +498,8 @@ std::vector<int> PrepareRhythmParts(PartTable& parts) {
   ExpansionBudget budget;
   return PrepareRhythmParts(parts, budget);
 }
+
+std::span<const DrumName> DrumNameTable() { return kDrumNameTable; }
 
 void ConvertDrumNames(PartTable& parts) {
   ConvertRhythmSlot(parts, std::numeric_limits<std::size_t>::max());

@@ -4,6 +4,8 @@
 #ifndef GAKUFU_PREP_RHYTHM_PART_H_
 #define GAKUFU_PREP_RHYTHM_PART_H_
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "score/part_table.h"
@@ -21,6 +23,16 @@ std::vector<int> PrepareRhythmParts(PartTable& parts);  // the default budget
 // preceded by the octave command "おく" and the drum's octave when that
 // differs from the octave of the drum before (5 at the start).
 void ConvertDrumNames(PartTable& parts);
+
+struct DrumName {
+  std::u32string_view name;  // folded; 3 characters in rows 1 to 30, then 2
+  std::u32string_view note;
+  int octave;  // 12 * octave + the note's semitone is the General MIDI key
+};
+
+// Every drum name, three-character names first: where names of both
+// lengths start at a position, the first row that fits is the one taken.
+std::span<const DrumName> DrumNameTable();
 
 }  // namespace gakufu
 

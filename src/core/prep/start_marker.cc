@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "score/notation.h"
 
@@ -152,8 +153,13 @@ class MeasurePass {
 // Rewrites one part from the start time on.
 class CutPass {
  public:
-  CutPass(std::u32string_view text, double start_time)
-      : text_(text), remaining_(start_time) {}
+  // At most `max_fill` characters of rests fill the note that sounds on
+  // past the start time.
+  CutPass(std::u32string_view text, double start_time, std::size_t max_fill)
+      : text_(text), remaining_(start_time), max_fill_(max_fill) {}
+
+  // Whether the rests could not fill all of that note.
+  bool fill_cut_short() const { return fill_cut_short_; }
 
   bool Other(char32_t c) {
     // A gap before the cut would still shift the kept notes; its bar mark
@@ -193,9 +199,15 @@ class CutPass {
 
  private:
   void AppendFillRests(double remainder) {
+    std::size_t filled = 0;
     for (const FillRest& rest : kFillRests) {
       do {
         if (remainder < rest.ticks) break;
+        filled += rest.text.size();
+        if (filled > max_fill_) {
+          fill_cut_short_ = true;
+          return;
+        }
         out_.append(rest.text);
         remainder -= rest.ticks;
       } while (rest.repeats);
@@ -206,12 +218,17 @@ class CutPass {
   double remaining_;
   bool cut_done_ = false;
   std::u32string out_;
+  const std::size_t max_fill_;
+  bool fill_cut_short_ = false;
 };
 
 }  // namespace
 
-void StartFromMarker(PartTable& parts, int marked_slot) {
-  if (marked_slot < kFirstCutSlot || marked_slot > kLastCutSlot) return;
+std::vector<int> StartFromMarker(PartTable& parts, int marked_slot,
+                                 ExpansionBudget& budget) {
+  std::vector<int> cut_short;
+  if (marked_slot < kFirstCutSlot || marked_slot > kLastCutSlot)
+    return cut_short;
   MeasurePass measure;
   ScanNotes(parts[marked_slot], parts[marked_slot].size(), measure);
 
@@ -221,10 +238,20 @@ void StartFromMarker(PartTable& parts, int marked_slot) {
     const std::size_t length = text.size();
     // Padded in place: a padded copy would hold a third text in memory.
     text.append(kCutPadding);
-    CutPass cut(text, measure.start_time());
+    // A note tied on for a whole part takes three characters of rests
+    // for each of its ties: that growth is paid from the budget.
+    CutPass cut(text, measure.start_time(), budget.left());
     ScanNotes(text, length + 1, cut);
     text = cut.Finish();
+    budget.Charge(length, text.size());
+    if (cut.fill_cut_short()) cut_short.push_back(slot);
   }
+  return cut_short;
+}
+
+std::vector<int> StartFromMarker(PartTable& parts, int marked_slot) {
+  ExpansionBudget budget;
+  return StartFromMarker(parts, marked_slot, budget);
 }
 
 }  // namespace gakufu

@@ -3,11 +3,19 @@
 #ifndef GAKUFU_PREP_START_MARKER_H_
 #define GAKUFU_PREP_START_MARKER_H_
 
+#include <vector>
+
 #include "score/part_table.h"
 
 namespace gakufu {
 
-void StartFromMarker(PartTable& parts, int marked_slot);
+// The rests that fill the rest of a note sounding on past the start time
+// are paid from the budget; a part whose note they could not fill
+// completely is returned (in ascending order), and its later notes start
+// that much early.
+std::vector<int> StartFromMarker(PartTable& parts, int marked_slot,
+                                 ExpansionBudget& budget);
+std::vector<int> StartFromMarker(PartTable& parts, int marked_slot);  // the default budget
 
 }  // namespace gakufu
 

@@ -14,7 +14,8 @@ inline constexpr int kSlotCount = 17;
 inline constexpr int kRhythmSlot = 10;
 
 // The characters that the stages which lengthen parts (name rewriting,
-// drum names, phrase recalls) may add to a score, all parts together. No
+// drum names, phrase recalls, the rests after a start marker) may add to a
+// score, all parts together. No
 // real score comes near it: the longest generated benchmark scores, 100 MB
 // of names or recalls, add about 30 million. The worst few kilobytes of
 // recalls stop there instead of filling memory: 32 Mi characters are 128

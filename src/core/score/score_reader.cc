@@ -212,6 +212,15 @@ int ReadScore(std::u32string_view text, PartTable& parts) {
   return CountTracks(parts);
 }
 
+static_assert(kFoldDropped == kDropped);
+
+char32_t FoldCharacter(char32_t c) {
+  if (c >= kTableEnd) return c;
+  const char32_t entry = Entry(c);
+  if ((entry & kMarked) == 0 || entry == kDropped) return entry;
+  return entry & ~kMarked;
+}
+
 std::u32string FoldText(std::u32string_view text) {
   std::u32string out;
   bool in_comment = false;

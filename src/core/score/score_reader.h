@@ -34,6 +34,13 @@ std::u32string_view NextLine(std::u32string_view text, std::size_t* pos);
 // Reads every line of the decoded score `text` and returns the track count.
 int ReadScore(std::u32string_view text, PartTable& parts);
 
+// What the folding rules make of one character outside a comment: a single
+// character ("D" and "E" are written "~D" and "~E"; "(" opens a comment and
+// is not written), or kFoldDropped. The reader's fast path folds whole
+// lines through tables made from these rules.
+inline constexpr char32_t kFoldDropped = 0xFFFFFFFF;
+char32_t FoldCharacter(char32_t c);
+
 // The normalised form of a whole text, as one line of a score would give it
 // outside any comment (for tests and tables).
 std::u32string FoldText(std::u32string_view text);

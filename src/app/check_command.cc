@@ -1,0 +1,119 @@
+// The check command: reads the score, runs the check of the core and prints
+// its findings and a summary of every track.
+#include "app/check_command.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "check/check.h"
+#include "platform/text_decoding.h"
+
+namespace gakufu {
+namespace {
+
+constexpr std::string_view kJsonSwitch = "--json";
+
+bool TakeWord(std::string_view& text, std::string_view word) {
+  if (!text.starts_with(word)) return false;
+  const std::string_view rest = text.substr(word.size());
+  if (!rest.empty() && rest.front() != ' ') return false;
+  text = rest;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return true;
+}
+
+// m:ss.s, as a player shows a length.
+std::string MinutesAndSeconds(double seconds) {
+  const double tenths = std::round(seconds * 10);
+  const long long minutes = static_cast<long long>(tenths / 600);
+  const double rest = (tenths - static_cast<double>(minutes) * 600) / 10;
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%lld:%04.1f", minutes, rest);
+  return buffer;
+}
+
+std::string Summary(const CheckTrack& track) {
+  std::string line = "ぱーと" + std::to_string(track.part) + "（チャンネル" +
+                     std::to_string(track.channel) + "）: ";
+  if (track.notes == 0) {
+    line += "音符なし";
+  } else {
+    line += "音符 " + std::to_string(track.notes) + " 個、音域 " +
+            std::to_string(*track.lowest_key) + "〜" +
+            std::to_string(*track.highest_key);
+  }
+  if (!track.programs.empty()) {
+    line += "、楽器 ";
+    for (std::size_t i = 0; i < track.programs.size(); ++i) {
+      if (i > 0) line += "・";
+      line += std::to_string(track.programs[i]);
+    }
+  }
+  line += "、長さ " +
+          std::to_string(static_cast<long long>(std::round(track.length_ticks))) +
+          " ティック（" + MinutesAndSeconds(track.seconds) + "）";
+  return line;
+}
+
+}  // namespace
+
+bool IsCheckCommand(std::string_view argument_text) {
+  return TakeWord(argument_text, kCheckSwitch);
+}
+
+int RunCheckCommand(std::string_view argument_text,
+                    const std::string& current_dir_prefix, FileService& files,
+                    std::ostream& out, std::ostream& err) {
+  std::string_view rest = argument_text;
+  TakeWord(rest, kCheckSwitch);
+  const bool json = TakeWord(rest, kJsonSwitch);
+  std::string path(rest);
+  if (!path.empty() && path.front() == '"') path.erase(0, 1);
+  if (!path.empty() && path.back() == '"') path.pop_back();
+  ConversionOptions options;
+  // The switches of the ordinary run: only the rewriting matters here.
+  if (!path.empty() && (path.front() == '#' || path.front() == '-'))
+    options.rewrite_names = false;
+  if (!path.empty() && (path.front() == '#' || path.front() == '-' ||
+                        path.front() == '!'))
+    path.erase(0, 1);
+  if (path.empty()) {
+    err << "調べる楽譜ファイルを指定してください（gakufu --check 曲楽譜.txt）。\n";
+    return 2;
+  }
+  // Findings name the file as the user wrote it, so that an editor started
+  // in the same folder finds it.
+  std::string read_path = path;
+  if (!files.FileExists(read_path)) read_path = current_dir_prefix + path;
+  std::u32string text;
+  const Status status = files.ReadTextFile(read_path, &text);
+  if (!status.ok()) {
+    err << "楽譜ファイル「" << path << "」を読み込めませんでした（"
+        << status.ToString() << "）。\n";
+    return 2;
+  }
+  // The decoder leaves U+FFFD for every byte it cannot read. A score that
+  // holds the character itself most likely got it from an earlier failed
+  // conversion, so it is reported all the same.
+  std::vector<std::size_t> undecodable;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == kReplacementCharacter) undecodable.push_back(i);
+
+  const CheckResult result = CheckScore(text, options, undecodable);
+  if (json) {
+    out << CheckResultJson(result, path);
+  } else {
+    for (const Finding& finding : result.findings) {
+      out << path << ':';
+      if (finding.at)
+        out << finding.at->line << ':' << finding.at->column << ':';
+      out << ' ' << finding.message << '\n';
+    }
+    for (const CheckTrack& track : result.tracks) out << Summary(track) << '\n';
+  }
+  out.flush();
+  return result.findings.empty() ? 0 : 1;
+}
+
+}  // namespace gakufu

@@ -1,0 +1,28 @@
+// `gakufu --check [--json] [#]SCORE`: reports what the conversion makes of
+// a score, in the form compilers use (FILE:LINE:COLUMN: message), and
+// writes no file.
+#ifndef GAKUFU_APP_CHECK_COMMAND_H_
+#define GAKUFU_APP_CHECK_COMMAND_H_
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/file_service.h"
+
+namespace gakufu {
+
+inline constexpr std::string_view kCheckSwitch = "--check";
+
+// Whether the argument text asks for the check.
+bool IsCheckCommand(std::string_view argument_text);
+
+// Runs the check and returns the exit status: 0 when nothing was found, 1
+// when there are findings, 2 when the score cannot be read.
+int RunCheckCommand(std::string_view argument_text,
+                    const std::string& current_dir_prefix, FileService& files,
+                    std::ostream& out, std::ostream& err);
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_APP_CHECK_COMMAND_H_

@@ -1,0 +1,697 @@
+// The check of a score: the traced stages give the part texts with the
+// origin of every character, the real track compiler writes the file and
+// names the letter of every note, and the file's own events give each
+// note's time and length.
+#include "check/check.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+
+#include "check/traced_stages.h"
+#include "midi/smf_writer.h"
+#include "midi/track_compiler.h"
+#include "score/leading_number.h"
+#include "score/notation.h"
+#include "score/score_reader.h"
+
+namespace gakufu {
+namespace {
+
+using check::kNoSource;
+using check::StageEvent;
+using check::StageNote;
+using check::Trace;
+using check::TracedConversion;
+
+constexpr double kTicksPerQuarter = 96;
+constexpr double kDefaultMicrosPerQuarter = 500000;  // 120 a minute
+constexpr std::uint8_t kEndOfTrack = 0x2F;
+
+// The notes the compiler wrote, in order, by slot.
+class NoteList : public NoteObserver {
+ public:
+  struct Entry {
+    std::size_t letter;
+    double pitch;
+  };
+  void OnNote(int slot, std::size_t letter, double pitch) override {
+    notes_[slot].push_back({letter, pitch});
+  }
+  const std::vector<Entry>& Of(int slot) const { return notes_[slot]; }
+
+ private:
+  std::array<std::vector<Entry>, kSlotCount> notes_;
+};
+
+// What a track chunk holds besides its notes.
+struct TrackEvents {
+  std::vector<int> programs;  // each once, in the order first selected
+  std::vector<std::pair<double, double>> tempi;  // tick, microseconds
+  double end_tick = 0;
+  int channel = 0;  // of its last sounding note, 0 without one
+};
+
+// Walks the track chunk at `chunk` (as the writer made it) and hands every
+// sounding note-on to `on_note(tick, channel, key, velocity)`, which
+// returns the note's index in `notes`; each note-off ends the earliest
+// sounding note of its channel and key there. Returns the chunk's end.
+template <typename OnNote>
+std::size_t ReadTrack(std::string_view file, std::size_t chunk,
+                      TrackEvents& track, std::vector<CheckNote>& notes,
+                      OnNote on_note) {
+  constexpr std::size_t kChunkHeaderSize = 8;
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+  const std::size_t length = std::size_t{bytes[chunk + 4]} << 24 |
+                             std::size_t{bytes[chunk + 5]} << 16 |
+                             std::size_t{bytes[chunk + 6]} << 8 |
+                             bytes[chunk + 7];
+  const std::uint8_t* p = bytes + chunk + kChunkHeaderSize;
+  const std::uint8_t* const end =
+      bytes + std::min(file.size(), chunk + kChunkHeaderSize + length);
+  const auto next = [&]() -> std::uint32_t { return p < end ? *p++ : 0; };
+  // The sounding notes of each channel and key, oldest first from `head`.
+  struct Sounding {
+    std::vector<std::size_t> notes;
+    std::size_t head = 0;
+  };
+  std::vector<Sounding> sounding(16 * 128);
+  const std::size_t first_note = notes.size();
+  double tick = 0;
+  while (p < end) {
+    std::uint32_t delta = 0;
+    for (int n = 0; n < 4; ++n) {
+      const std::uint32_t b = next();
+      delta = delta << 7 | (b & 0x7F);
+      if ((b & 0x80) == 0) break;
+    }
+    tick += delta;
+    const std::uint32_t status = next();
+    if (status == kMetaEvent) {
+      const std::uint32_t type = next();
+      const std::uint32_t size = next();
+      if (type == kSetTempo && size == kSetTempoLength && end - p >= 3)
+        track.tempi.emplace_back(tick, double(p[0] << 16 | p[1] << 8 | p[2]));
+      p += std::min<std::size_t>(size, static_cast<std::size_t>(end - p));
+      if (type == kEndOfTrack) break;
+      continue;
+    }
+    const std::uint32_t kind = status & 0xF0;
+    const int channel = static_cast<int>(status & 0x0F) + 1;
+    if (kind == kProgramChange) {
+      const int program = static_cast<int>(next());
+      if (std::find(track.programs.begin(), track.programs.end(), program) ==
+          track.programs.end())
+        track.programs.push_back(program);
+      continue;
+    }
+    const int key = static_cast<int>(next());
+    const int velocity = static_cast<int>(next());
+    Sounding& open = sounding[(channel - 1) * 128 + (key & 0x7F)];
+    if (kind == kNoteOn && velocity > 0) {
+      open.notes.push_back(on_note(tick, channel, key, velocity));
+      track.channel = channel;
+    } else if (kind == kNoteOff && open.head < open.notes.size()) {
+      CheckNote& ended = notes[open.notes[open.head++]];
+      ended.length_ticks = tick - ended.start_tick;
+      if (open.head == open.notes.size()) {
+        open.notes.clear();
+        open.head = 0;
+      }
+    }
+  }
+  track.end_tick = tick;
+  // Notes that no note-off ends sound to the end of the track.
+  for (std::size_t i = first_note; i < notes.size(); ++i)
+    if (notes[i].length_ticks < 0) notes[i].length_ticks = tick - notes[i].start_tick;
+  return static_cast<std::size_t>(end - bytes);
+}
+
+// Seconds from the start to `tick` at the tempi of every track together.
+double SecondsAt(const std::vector<std::pair<double, double>>& tempi,
+                 double tick) {
+  double seconds = 0;
+  double last_tick = 0;
+  double micros = kDefaultMicrosPerQuarter;
+  for (const auto& [at, value] : tempi) {
+    if (at >= tick) break;
+    seconds += (at - last_tick) / kTicksPerQuarter * micros / 1e6;
+    last_tick = at;
+    micros = value;
+  }
+  return seconds + (tick - last_tick) / kTicksPerQuarter * micros / 1e6;
+}
+
+// Lines and columns of the decoded score, with the line ends the reader
+// knows (CR LF, LF, CR).
+class Positions {
+ public:
+  explicit Positions(std::u32string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      starts_.push_back(pos);
+      NextLine(text, &pos);
+    }
+  }
+  std::optional<SourcePosition> Of(std::uint32_t source) const {
+    if (source == kNoSource || starts_.empty()) return std::nullopt;
+    // Notes come mostly in the order of the score: the line of the one
+    // before is tried first.
+    if (!(source >= starts_[last_] &&
+          (last_ + 1 == starts_.size() || source < starts_[last_ + 1]))) {
+      last_ = static_cast<std::size_t>(
+          std::upper_bound(starts_.begin(), starts_.end(), source) -
+          starts_.begin() - 1);
+    }
+    return SourcePosition{static_cast<int>(last_ + 1),
+                          static_cast<int>(source - starts_[last_] + 1)};
+  }
+
+ private:
+  std::vector<std::size_t> starts_;
+  mutable std::size_t last_ = 0;
+};
+
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    static constexpr unsigned kLead[] = {0, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(kLead[tail] | (c >> (6 * tail)));
+    for (int k = tail - 1; k >= 0; --k)
+      out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+  }
+  return out;
+}
+
+// A number as a score would write it: whole numbers without a point.
+std::string NumberText(double value) {
+  if (!std::isfinite(value)) return "?";
+  if (value == std::floor(value) && std::fabs(value) < 1e15)
+    return std::to_string(static_cast<long long>(value));
+  char buffer[32];
+#if defined(__cpp_lib_to_chars)
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : "?";
+#else
+  // Some standard libraries (libc++ 14, used for the WebAssembly build)
+  // write only integers with to_chars: the shortest %g that reads back as
+  // the same value is the same digits.
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  return buffer;
+#endif
+}
+
+// A finding before it has its place in lines and columns.
+struct RawFinding {
+  std::uint32_t source;
+  std::string kind;
+  std::string message;
+};
+
+// The commands whose number can fall outside what they accept, with the
+// range they accept as the compiler tests it.
+bool WholeUpTo(double n, double high) {
+  return n >= 0 && n < high + 1 && MakeWhole(n) <= high;
+}
+struct RangedCommand {
+  std::u32string_view word;
+  std::string_view name;   // as the score writes it
+  std::size_t width;       // characters of the number window
+  std::string_view range;  // as the message gives it
+  bool (*accepts)(double n);
+};
+constexpr RangedCommand kRangedCommands[] = {
+    {U"楽器", "楽器", 4, "0〜127", [](double n) { return WholeUpTo(n, 127); }},
+    {U"てんぽ", "てんぽ", 4, "40〜320",
+     [](double n) { return n > 39 && n < 321; }},
+    {U"音量", "音量", 4, "0〜127", [](double n) { return WholeUpTo(n, 127); }},
+    {U"残響", "残響", 2, "0〜7", [](double n) { return WholeUpTo(n, 7); }},
+    {U"ぱん", "ぱん", 2, "0〜7", [](double n) { return WholeUpTo(n, 7); }},
+    {U"こ+Aす", "こーらす", 2, "0〜7", [](double n) { return WholeUpTo(n, 7); }},
+    {U"幅", "幅", 2, "0〜7", [](double n) { return WholeUpTo(n, 7); }},
+    // 13 and 14 choose the scale, 0 to below 13 the key.
+    {U"調性", "調性", 4, "0〜14",
+     [](double n) { return (n >= 0 && n < 13) || n == 13 || n == 14; }},
+};
+
+// Words read between notes with no number of their own to test.
+constexpr std::u32string_view kPlainWords[] = {
+    U"りずむ", U"ばんく変更", U"ばんく", U"やや強", U"やや弱", U"強強",
+    U"弱弱",   U"強",         U"弱",     U"上",     U"下",     U"間"};
+
+// Reads a compiled part text as the compiler does, to tell which letters,
+// kana and kanji nothing reads, and which command values do nothing.
+class ReadingCheck {
+ public:
+  ReadingCheck(const std::u32string& text, const std::vector<Trace>& at,
+               const std::unordered_set<std::uint32_t>& recalls,
+               std::vector<std::uint32_t>& unread,
+               std::vector<RawFinding>& findings)
+      : text_(text), at_(at), recalls_(recalls), unread_(unread),
+        findings_(findings) {}
+
+  void Run() {
+    const std::size_t end =
+        text_.size() > kTailLookahead ? text_.size() - kTailLookahead : 0;
+    bool armed = false;  // "長" waits for its length
+    std::size_t pos = 0;
+    while (pos < end) {
+      const char32_t c = text_[pos];
+      if (IsNoteLetter(c)) {
+        armed = false;
+        for (++pos; pos < end && !IsNoteLetter(text_[pos]) &&
+                    !IsCommandInitial(text_[pos]);
+             ++pos)
+          Unread(pos);
+        continue;
+      }
+      if (armed) {
+        armed = false;
+        if (IsLengthDigit(c)) {
+          ReadLength(text_, &pos);
+          ++pos;
+          continue;
+        }
+        if (c == U'さ') {
+          armed = true;
+          ++pos;
+          continue;
+        }
+      }
+      if (c == U'長') {
+        armed = true;
+        ++pos;
+        continue;
+      }
+      // Every command word begins with a character beyond ASCII.
+      const std::size_t used = c < 0x80 ? 0 : Command(pos);
+      if (used > 0) {
+        pos += used;
+        continue;
+      }
+      Unread(pos);
+      ++pos;
+    }
+  }
+
+ private:
+  bool WordAt(std::size_t pos, std::u32string_view word) const {
+    return std::u32string_view(text_).substr(pos).starts_with(word);
+  }
+  double NumberAt(std::size_t pos, std::size_t width) const {
+    if (pos >= text_.size()) return 0;
+    return LeadingNumber(std::u32string_view(text_).substr(pos, width));
+  }
+
+  // The characters of the command word at `pos`, or 0.
+  std::size_t Command(std::size_t pos) {
+    // The bank word's "ば" is the one initial that does not end a note.
+    if (!IsCommandInitial(text_[pos]) && text_[pos] != U'ば') return 0;
+    if (WordAt(pos, U"おく")) return Octave(pos);
+    for (const RangedCommand& command : kRangedCommands) {
+      if (command.word[0] != text_[pos] || !WordAt(pos, command.word)) continue;
+      const double n = NumberAt(pos + command.word.size(), command.width);
+      if (!command.accepts(n))
+        Report(pos, "command_no_effect",
+               "「" + std::string(command.name) + "」の値 " + NumberText(n) +
+                   " は " + std::string(command.range) +
+                   " の外なので、この命令は何もしません。");
+      return command.word.size();
+    }
+    for (std::u32string_view word : kPlainWords)
+      if (word[0] == text_[pos] && WordAt(pos, word)) return word.size();
+    return 0;
+  }
+
+  std::size_t Octave(std::size_t pos) {
+    std::size_t window = pos + 2;
+    std::size_t width = 3;
+    if (WordAt(window, U"た+ぶ")) {
+      window += 3;
+      width = 2;
+    }
+    const char32_t first = window < text_.size() ? text_[window] : U'\0';
+    if (first < U'0' || first > U'9') {
+      Report(pos, "command_no_effect",
+             "「おく」の後に数字がないので、この命令は何もしません。");
+    } else if (const double n = NumberAt(window, width); n > 9) {
+      Report(pos, "command_no_effect",
+             "「おく」の値 " + NumberText(n) +
+                 " は 0〜9 の外なので、オクターブは 5 に戻ります。");
+    }
+    return window - pos;
+  }
+
+  void Unread(std::size_t pos) {
+    const char32_t c = text_[pos];
+    if (!check::IsWordCharacter(c) || c == U'S') return;
+    const std::uint32_t source = at_[pos].source;
+    if (source == kNoSource) return;
+    if (c == U'同' && recalls_.contains(source)) return;
+    unread_.push_back(source);
+  }
+
+  void Report(std::size_t pos, std::string kind, std::string message) {
+    if (at_[pos].source == kNoSource) return;
+    findings_.push_back({at_[pos].source, std::move(kind), std::move(message)});
+  }
+
+  const std::u32string& text_;
+  const std::vector<Trace>& at_;
+  const std::unordered_set<std::uint32_t>& recalls_;
+  std::vector<std::uint32_t>& unread_;
+  std::vector<RawFinding>& findings_;
+};
+
+// Runs of neighbouring sources, each reported once with its text.
+void ReportRuns(std::vector<std::uint32_t> sources, std::u32string_view score,
+                const char* kind,
+                std::string (*message)(std::u32string_view run),
+                std::vector<RawFinding>& findings) {
+  // Mostly found in order already.
+  if (!std::is_sorted(sources.begin(), sources.end()))
+    std::sort(sources.begin(), sources.end());
+  sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+  for (std::size_t i = 0; i < sources.size();) {
+    std::size_t j = i + 1;
+    while (j < sources.size() && sources[j] == sources[j - 1] + 1) ++j;
+    const std::u32string_view run = score.substr(sources[i], j - i);
+    findings.push_back({sources[i], kind, message(run)});
+    i = j;
+  }
+}
+
+std::string Quoted(std::u32string_view run) {
+  constexpr std::size_t kShown = 12;
+  if (run.size() <= kShown) return "「" + Utf8(run) + "」";
+  return "「" + Utf8(run.substr(0, kShown)) + "…」";
+}
+
+RawFinding FromStage(const StageNote& note) {
+  const std::string number = NumberText(note.number);
+  switch (note.event) {
+    case StageEvent::kUnclosedComment:
+      return {note.source, "unclosed_comment",
+              "この「（」が閉じられていないので、ここから後はすべて読まれません。"};
+    case StageEvent::kUnclosedSkipRegion:
+      return {note.source, "unclosed_skip_region",
+              "「ここから読まない」が「ここまで」で閉じられていないので、ここから後はすべて読まれません。"};
+    case StageEvent::kPartLineText:
+      return {note.source, "part_line_text",
+              "「ぱーと」の行の番号より後は読まれません。"};
+    case StageEvent::kPartNotPlayed:
+      return {note.source, "part_not_played",
+              "ぱーと番号が 1〜16 でないので、次の「ぱーと」までの行は演奏されません。"};
+    case StageEvent::kRewriteCut:
+      return {note.source, "part_cut_at_limit",
+              "ぱーと" + number +
+                  " は楽器名やコード名の書き換えで長くなりすぎたので、ここから先は書き換えません。"};
+    case StageEvent::kDrumCut:
+      return {note.source, "part_cut_at_limit",
+              "ぱーと" + number +
+                  " は打楽器名の書き換えで長くなりすぎたので、ここから先は書き換えません。"};
+    case StageEvent::kPhraseCut:
+      return {note.source, "part_cut_at_limit",
+              "ぱーと" + number +
+                  " はフレーズの呼び出しで長くなりすぎたので、ここから先の呼び出しは何も入れません。"};
+    case StageEvent::kStartCut:
+      return {note.source, "part_cut_at_limit",
+              "ぱーと" + number +
+                  " は開始位置にかかるこの音の残りを休符で埋めきれないので、後の音が早く始まります。"};
+    case StageEvent::kPhraseNotRecorded:
+      return {note.source, "phrase_not_recorded",
+              "フレーズ" + number +
+                  " はここまでに記録されていないので、この呼び出しは何も入れません。"};
+    case StageEvent::kPhraseHeaderAbandoned:
+      return {note.source, "phrase_header_abandoned",
+              "この「＊」の後に 1〜64 の番号と「「」が続かないので、フレーズになりません。"};
+    case StageEvent::kMarkerWithoutEffect:
+      return {note.source, "start_marker_no_effect",
+              "この「S」は開始位置になりません（なるのは、Sのある一番大きい番号のぱーとの最初のSだけです）。"};
+  }
+  return {note.source, "", ""};
+}
+
+}  // namespace
+
+CheckResult CheckScore(std::u32string_view text,
+                       const ConversionOptions& options,
+                       std::span<const std::size_t> undecodable_at) {
+  CheckResult result;
+  TracedConversion traced =
+      check::TraceStages(text, options.rewrite_names, options.expansion_budget);
+  result.track_count = traced.track_count;
+  result.notices = std::move(traced.notices);
+
+  PartTable parts;
+  for (int slot = 1; slot < kSlotCount; ++slot)
+    parts[slot] = std::move(traced.parts[slot].text);
+  SmfWriter writer(&result.midi);
+  writer.WriteHeaderChunk(result.track_count);
+  // Room for the file at once, as the conversion makes it.
+  std::size_t characters = 0;
+  for (const std::u32string& part : parts) characters += part.size();
+  result.midi.reserve(
+      std::min(result.midi.size() + 4 * characters, options.max_output_bytes));
+  NoteList compiled;
+  if (result.track_count > 0) {
+    const int cut_slot =
+        CompileParts(parts, writer, options.max_output_bytes, &compiled);
+    if (cut_slot != 0) {
+      result.notices.push_back(OutputCutNotice(parts, cut_slot));
+      result.findings.push_back(
+          {std::nullopt, "part_cut_at_limit", result.notices.back()});
+    }
+  }
+
+  // About one sounding note to every eight bytes of the file.
+  result.notes.reserve(result.midi.size() / 8);
+  std::vector<RawFinding> raw;
+  for (const StageNote& note : traced.log.notes) raw.push_back(FromStage(note));
+
+  const Positions positions(text);
+  const std::unordered_set<std::uint32_t> recalls(traced.log.recalls.begin(),
+                                                  traced.log.recalls.end());
+  std::vector<std::uint32_t> unread;
+  std::vector<TrackEvents> tracks;
+  constexpr std::size_t kHeaderSize = 14;
+  std::size_t chunk = kHeaderSize;
+  for (int slot = 1; slot < kSlotCount; ++slot) {
+    const std::u32string& part = parts[slot];
+    if (part.empty()) continue;
+    const std::vector<Trace>& at = traced.parts[slot].at;
+    const std::vector<NoteList::Entry>& compiled_notes = compiled.Of(slot);
+    for (const NoteList::Entry& entry : compiled_notes) {
+      if (entry.pitch >= 0 && entry.pitch <= 127) continue;
+      const Trace trace = at[entry.letter];
+      if (part[entry.letter] != U'H' && trace.source != kNoSource)
+        raw.push_back({trace.source, "note_out_of_range",
+                       "この音は MIDI の音域 0〜127 の外（" +
+                           NumberText(entry.pitch) + "）なので鳴りません。"});
+    }
+    // The file's sounding note-ons are the compiler's notes within the key
+    // range, in the same order.
+    auto entry = compiled_notes.begin();
+    const int track_number = static_cast<int>(tracks.size()) + 1;
+    TrackEvents& track = tracks.emplace_back();
+    const std::size_t first_note = result.notes.size();
+    chunk = ReadTrack(
+        result.midi, chunk, track, result.notes,
+        [&](double tick, int, int key, int velocity) {
+          while (entry != compiled_notes.end() &&
+                 !(entry->pitch >= 0 && entry->pitch <= 127))
+            ++entry;
+          Trace trace;
+          if (entry != compiled_notes.end()) trace = at[(entry++)->letter];
+          result.notes.push_back({.track = track_number,
+                                  .part = slot,
+                                  .start_tick = tick,
+                                  .length_ticks = -1,
+                                  .key = key,
+                                  .velocity = velocity,
+                                  .at = positions.Of(trace.source),
+                                  .recalled_at = positions.Of(trace.recall)});
+          return result.notes.size() - 1;
+        });
+    CheckTrack& summary = result.tracks.emplace_back();
+    summary.part = slot;
+    summary.channel = track.channel == 0 ? slot : track.channel;
+    summary.programs = track.programs;
+    summary.length_ticks = track.end_tick;
+    for (std::size_t i = first_note; i < result.notes.size(); ++i) {
+      const int key = result.notes[i].key;
+      ++summary.notes;
+      summary.lowest_key = std::min(summary.lowest_key.value_or(127), key);
+      summary.highest_key = std::max(summary.highest_key.value_or(0), key);
+    }
+    ReadingCheck(part, at, recalls, unread, raw).Run();
+  }
+  // Tempo events act on every track, from wherever they stand.
+  std::vector<std::pair<double, double>> tempi;
+  for (const TrackEvents& track : tracks)
+    tempi.insert(tempi.end(), track.tempi.begin(), track.tempi.end());
+  std::stable_sort(tempi.begin(), tempi.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < tracks.size(); ++i)
+    result.tracks[i].seconds = SecondsAt(tempi, tracks[i].end_tick);
+  ReportRuns(
+      unread, text, "unread_text",
+      [](std::u32string_view run) {
+        return Quoted(run) + "は音符でも命令でもないので読まれません。";
+      },
+      raw);
+  std::vector<std::uint32_t> undecodable;
+  for (std::size_t index : undecodable_at)
+    if (index < text.size()) undecodable.push_back(static_cast<std::uint32_t>(index));
+  ReportRuns(
+      undecodable, text, "undecodable_bytes",
+      [](std::u32string_view) {
+        return std::string(
+            "ここに文字として読めないバイトがあります。文字コードを確かめてください。");
+      },
+      raw);
+
+  for (RawFinding& finding : raw) {
+    result.findings.push_back({positions.Of(finding.source),
+                               std::move(finding.kind),
+                               std::move(finding.message)});
+  }
+  if (result.notes.empty())
+    result.findings.push_back({std::nullopt, "no_notes",
+                               "この楽譜からは音がひとつも出ません。"});
+  // By place, the whole-score findings last; each finding once (a recalled
+  // phrase repeats its text).
+  const auto key = [](const Finding& f) {
+    return std::make_tuple(!f.at.has_value(), f.at ? f.at->line : 0,
+                           f.at ? f.at->column : 0);
+  };
+  std::stable_sort(result.findings.begin(), result.findings.end(),
+                   [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
+  result.findings.erase(
+      std::unique(result.findings.begin(), result.findings.end(),
+                  [](const Finding& a, const Finding& b) {
+                    return a.at == b.at && a.kind == b.kind && a.message == b.message;
+                  }),
+      result.findings.end());
+  return result;
+}
+
+namespace {
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[(c >> 4) & 0xF];
+          out += kHex[c & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendPosition(std::string& out, const std::optional<SourcePosition>& at) {
+  if (!at) {
+    out += "null";
+    return;
+  }
+  out += "{\"line\":" + std::to_string(at->line) +
+         ",\"column\":" + std::to_string(at->column) + "}";
+}
+
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  return NumberText(value);
+}
+
+std::string JsonKey(const std::optional<int>& key) {
+  return key ? std::to_string(*key) : "null";
+}
+
+}  // namespace
+
+std::string CheckResultJson(const CheckResult& result,
+                            std::string_view file_name) {
+  std::string out = "{\"file\":";
+  AppendJsonString(out, file_name);
+  out += ",\"track_count\":" + std::to_string(result.track_count);
+  out += ",\"notices\":[";
+  for (std::size_t i = 0; i < result.notices.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendJsonString(out, result.notices[i]);
+  }
+  out += "],\"tracks\":[";
+  for (std::size_t i = 0; i < result.tracks.size(); ++i) {
+    const CheckTrack& t = result.tracks[i];
+    if (i > 0) out += ',';
+    out += "{\"part\":" + std::to_string(t.part) +
+           ",\"channel\":" + std::to_string(t.channel) + ",\"programs\":[";
+    for (std::size_t k = 0; k < t.programs.size(); ++k) {
+      if (k > 0) out += ',';
+      out += std::to_string(t.programs[k]);
+    }
+    out += "],\"notes\":" + std::to_string(t.notes) +
+           ",\"lowest_key\":" + JsonKey(t.lowest_key) +
+           ",\"highest_key\":" + JsonKey(t.highest_key) +
+           ",\"length_ticks\":" + JsonNumber(t.length_ticks) +
+           ",\"seconds\":" + JsonNumber(std::round(t.seconds * 1000) / 1000) + "}";
+  }
+  out += "],\"notes\":[";
+  for (std::size_t i = 0; i < result.notes.size(); ++i) {
+    const CheckNote& n = result.notes[i];
+    if (i > 0) out += ',';
+    out += "{\"track\":" + std::to_string(n.track) +
+           ",\"part\":" + std::to_string(n.part) +
+           ",\"start_tick\":" + JsonNumber(n.start_tick) +
+           ",\"length_ticks\":" + JsonNumber(n.length_ticks) +
+           ",\"key\":" + std::to_string(n.key) +
+           ",\"velocity\":" + std::to_string(n.velocity) + ",\"at\":";
+    AppendPosition(out, n.at);
+    out += ",\"recalled_at\":";
+    AppendPosition(out, n.recalled_at);
+    out += '}';
+  }
+  out += "],\"findings\":[";
+  for (std::size_t i = 0; i < result.findings.size(); ++i) {
+    const Finding& f = result.findings[i];
+    if (i > 0) out += ',';
+    out += "{\"at\":";
+    AppendPosition(out, f.at);
+    out += ",\"kind\":";
+    AppendJsonString(out, f.kind);
+    out += ",\"message\":";
+    AppendJsonString(out, f.message);
+    out += '}';
+  }
+  out += "]}\n";
+  return out;
+}
+
+}  // namespace gakufu

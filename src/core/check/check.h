@@ -1,0 +1,79 @@
+// The check of a score: the conversion once more with every note and every
+// passed-over piece of text traced back to its line and column, so that a
+// writer learns what became of each part of the score, and an editor can
+// jump to it.
+#ifndef GAKUFU_CHECK_CHECK_H_
+#define GAKUFU_CHECK_CHECK_H_
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion.h"
+
+namespace gakufu {
+
+// A place in the score as an editor counts it: both from 1; a column is one
+// character (a tab too, and a character beyond U+FFFF).
+struct SourcePosition {
+  int line = 0;
+  int column = 0;
+  friend bool operator==(const SourcePosition&, const SourcePosition&) = default;
+};
+
+// One sounding note, as written to the file.
+struct CheckNote {
+  int track = 0;  // the track chunk, from 1
+  int part = 0;   // the part (slot) it came from
+  double start_tick = 0;
+  double length_ticks = 0;  // from note-on to its note-off (or track end)
+  int key = 0;
+  int velocity = 0;
+  std::optional<SourcePosition> at;           // its note letter
+  std::optional<SourcePosition> recalled_at;  // the "同" that brought it
+};
+
+struct CheckTrack {
+  int part = 0;
+  int channel = 0;            // 1 to 16, of its notes (10 after りずむ)
+  std::vector<int> programs;  // the instruments it selects, each once
+  int notes = 0;
+  std::optional<int> lowest_key;  // none without a note
+  std::optional<int> highest_key;
+  double length_ticks = 0;
+  double seconds = 0;  // at the tempi of the whole score
+};
+
+struct Finding {
+  std::optional<SourcePosition> at;  // none: the whole score
+  std::string kind;                  // stable ASCII identifier
+  std::string message;               // one short Japanese sentence, UTF-8
+};
+
+struct CheckResult {
+  std::string midi;  // byte for byte what the ordinary conversion writes
+  int track_count = 0;
+  std::vector<std::string> notices;
+  std::vector<CheckTrack> tracks;
+  std::vector<CheckNote> notes;  // by track, then in order of note-on
+  std::vector<Finding> findings;  // in order of position
+};
+
+// Converts `text` (a decoded score) with `options` as the ordinary
+// conversion does, and reports on it. `undecodable` lists the characters of
+// `text` that stand for bytes the decoder could not read.
+CheckResult CheckScore(std::u32string_view text,
+                       const ConversionOptions& options = {},
+                       std::span<const std::size_t> undecodable = {});
+
+// The whole result as UTF-8 JSON (the MIDI bytes left out); the shape is
+// described in the README.
+std::string CheckResultJson(const CheckResult& result,
+                            std::string_view file_name);
+
+}  // namespace gakufu
+
+#endif  // GAKUFU_CHECK_CHECK_H_

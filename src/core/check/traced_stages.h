@@ -1,0 +1,128 @@
+// The text stages once more, written plainly a character at a time, each
+// character carrying the place in the score it came from. The ordinary
+// conversion keeps its fast stages and pays nothing for this; the check of
+// a score runs these, and the tests hold them against the fast ones.
+#ifndef GAKUFU_CHECK_TRACED_STAGES_H_
+#define GAKUFU_CHECK_TRACED_STAGES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "score/part_table.h"
+
+namespace gakufu::check {
+
+// Characters of the decoded score are counted from 0; text that a stage
+// writes of its own (the part tail, bar marks) comes from none.
+inline constexpr std::uint32_t kNoSource = 0xFFFFFFFF;
+
+struct Trace {
+  std::uint32_t source = kNoSource;
+  // The recall "同" in the part's own text that brought the character, when
+  // it came through one (through nested recalls: the outermost).
+  std::uint32_t recall = kNoSource;
+};
+
+// A part text and, for each of its characters, where it came from.
+struct TracedText {
+  std::u32string text;
+  std::vector<Trace> at;
+
+  std::size_t size() const { return text.size(); }
+  bool empty() const { return text.empty(); }
+  void Push(char32_t c, Trace trace) {
+    text.push_back(c);
+    at.push_back(trace);
+  }
+  // Every character of `s` is given the one trace.
+  void Append(std::u32string_view s, Trace trace) {
+    text.append(s);
+    at.insert(at.end(), s.size(), trace);
+  }
+  void AppendRange(const TracedText& from, std::size_t first,
+                   std::size_t last) {
+    text.append(from.text, first, last - first);
+    at.insert(at.end(), from.at.begin() + static_cast<std::ptrdiff_t>(first),
+              from.at.begin() + static_cast<std::ptrdiff_t>(last));
+  }
+  void Reserve(std::size_t n) {
+    text.reserve(n);
+    at.reserve(n);
+  }
+  void Resize(std::size_t n) {
+    text.resize(n);
+    at.resize(n);
+  }
+};
+
+using TracedParts = std::array<TracedText, kSlotCount>;
+
+// Letters, kana and kanji: what a writer means to be read. Everything else
+// (blanks, bar lines, punctuation, brackets, symbols, tabs) may stand
+// anywhere for layout, and the check passes it over in silence.
+bool IsWordCharacter(char32_t c);
+
+// What a stage passed over, where (kNoSource: nowhere in particular), and a
+// number that says more (a part or phrase number, or a value).
+enum class StageEvent {
+  kUnclosedComment,
+  kUnclosedSkipRegion,
+  kPartLineText,
+  kPartNotPlayed,
+  kRewriteCut,
+  kDrumCut,
+  kPhraseCut,
+  kStartCut,
+  kPhraseNotRecorded,
+  kPhraseHeaderAbandoned,
+  kMarkerWithoutEffect,
+};
+
+struct StageNote {
+  StageEvent event;
+  std::uint32_t source;
+  double number = 0;
+};
+
+struct StageLog {
+  std::vector<StageNote> notes;
+  // The "同" that recalled a phrase: read by the phrase stage, although the
+  // compiler passes over them.
+  std::vector<std::uint32_t> recalls;
+};
+
+// The score reader: folds and distributes the lines of the decoded score.
+TracedParts TraceReadScore(std::u32string_view score, StageLog& log);
+// Name rewriting in parts 1 to 16. The stages that lengthen parts share
+// the budget as the ordinary ones do.
+void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
+                       StageLog& log);
+// Drum names in part 10 and in parts with the rhythm word; the bar marks.
+void TracePrepareRhythmParts(TracedParts& parts, ExpansionBudget& budget,
+                             StageLog& log);
+// Phrase recording and recall, the part tail; returns the marked part.
+int TraceScanPhrases(TracedParts& parts, ExpansionBudget& budget,
+                     StageLog& log);
+// The cut at the start marker of `marked_slot`; its fill rests are paid
+// from the budget.
+void TraceStartFromMarker(TracedParts& parts, int marked_slot,
+                          ExpansionBudget& budget, StageLog& log);
+
+struct TracedConversion {
+  TracedParts parts;  // as the compiler reads them
+  int track_count = 0;
+  std::vector<std::string> notices;  // as the ordinary conversion gives them
+  StageLog log;
+};
+
+// Every text stage in the order of the ordinary conversion.
+TracedConversion TraceStages(std::u32string_view score, bool rewrite_names,
+                             std::size_t expansion_budget);
+
+}  // namespace gakufu::check
+
+#endif  // GAKUFU_CHECK_TRACED_STAGES_H_
