@@ -37,7 +37,7 @@ constexpr double kDefaultMicrosPerQuarter = 500000;  // 120 a minute
 constexpr std::uint8_t kEndOfTrack = 0x2F;
 
 // The notes the compiler wrote, in order, by slot.
-class NoteList : public NoteObserver {
+class NoteList final : public NoteObserver {
  public:
   struct Entry {
     std::size_t letter;
