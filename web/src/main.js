@@ -268,7 +268,14 @@ async function play(fromCaret) {
   if (result.tracks.length === 0) return;
   playing = noteRanges(view.state.doc, result.notes, shift);
   roll.show(result);
-  await player.play(result.midi);
+  try {
+    await player.play(result.midi);
+  } catch (error) {
+    console.error(error);
+    playing = null;
+    $('bank').textContent = '音源を読み込めなかったため、再生できません。';
+    return;
+  }
   document.body.classList.add('is-playing');
   requestAnimationFrame(followPlaying);
 }

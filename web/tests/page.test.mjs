@@ -76,6 +76,28 @@ try {
       assert.equal(await page.getAttribute('#roll', 'data-notes'), '6');
     }],
 
+    ['a click on a note of the piano roll puts the caret on the text that made it', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4み4'));
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '3');
+      // The leftmost pixel of part 1's colour is the first note's.
+      const point = await page.evaluate(() => {
+        const canvas = document.getElementById('roll');
+        const { data, width, height } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        for (let x = 0; x < width; ++x) {
+          for (let y = 0; y < height; ++y) {
+            const i = (y * width + x) * 4;
+            if (data[i] === 0xd6 && data[i + 1] === 0x27 && data[i + 2] === 0x28) {
+              return { x: (x + 2) * canvas.clientWidth / width, y: (y + 2) * canvas.clientHeight / height };
+            }
+          }
+        }
+        return null;
+      });
+      assert.ok(point, 'the note is drawn');
+      await page.click('#roll', { position: point });
+      assert.deepEqual(await page.evaluate(() => window.gakufu.caret), { line: 2, column: 1 });
+    }],
+
     ['a share link opens the score and the switch in a fresh browser', async () => {
       const score = 'ぱーと1\n（共有のテスト）ど4れ4み4\n'.repeat(20);
       await page.evaluate((t) => window.gakufu.setText(t), score);
