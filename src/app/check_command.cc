@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/failure_text.h"
 #include "check/check.h"
 #include "platform/text_decoding.h"
 
@@ -89,8 +90,8 @@ int RunCheckCommand(std::string_view argument_text,
   std::u32string text;
   const Status status = files.ReadTextFile(read_path, &text);
   if (!status.ok()) {
-    err << "楽譜ファイル「" << path << "」を読み込めませんでした（"
-        << status.ToString() << "）。\n";
+    err << "楽譜ファイル「" << PrintablePath(path) << "」を読み込めませんでした。"
+        << CauseText(status) << "\n";
     return 2;
   }
   // The decoder leaves U+FFFD for every byte it cannot read. A score that

@@ -414,7 +414,9 @@ TEST_F(ProgramTest, CheckReportsWithoutWritingAFile) {
   EXPECT_NE(clean.out.find("\"findings\":[]}"), std::string::npos);
   const Result missing = Gakufu({"--check", "無い楽譜.txt"}, dir_);
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find("無い楽譜.txt"), std::string::npos);
+  EXPECT_EQ(missing.err,
+            "楽譜ファイル「無い楽譜.txt」を読み込めませんでした。"
+            "ファイルかフォルダが見つかりません。\n");
   EXPECT_FALSE(fs::exists(dir_ / "曲演奏.mid"));
   EXPECT_FALSE(fs::exists(dir_ / "良い演奏.mid"));
   EXPECT_EQ(Opened(), "");
