@@ -480,8 +480,13 @@ CheckResult CheckScore(std::u32string_view text,
     }
   }
 
-  // About one sounding note to every eight bytes of the file.
-  result.notes.reserve(result.midi.size() / 8);
+  // The file sounds the compiler's notes within the key range, so their
+  // number is known before the file is read: room for exactly that many.
+  std::size_t sounding = 0;
+  for (int slot = 1; slot < kSlotCount; ++slot)
+    for (const NoteList::Entry& entry : compiled.Of(slot))
+      if (entry.pitch >= 0 && entry.pitch <= 127) ++sounding;
+  result.notes.reserve(sounding);
   std::vector<RawFinding> raw;
   for (const StageNote& note : traced.log.notes) raw.push_back(FromStage(note));
 
