@@ -161,23 +161,32 @@ class Positions {
       NextLine(text, &pos);
     }
   }
-  std::optional<SourcePosition> Of(std::uint32_t source) const {
+  // `line` is where the search starts, and where it is left: a caller that
+  // asks in the order of the score (and one for each kind of place, as a
+  // note's letter and its recall lie apart) mostly finds the line it holds.
+  std::optional<SourcePosition> Of(std::uint32_t source,
+                                   std::size_t& line) const {
     if (source == kNoSource || starts_.empty()) return std::nullopt;
-    // Notes come mostly in the order of the score: the line of the one
-    // before is tried first.
-    if (!(source >= starts_[last_] &&
-          (last_ + 1 == starts_.size() || source < starts_[last_ + 1]))) {
-      last_ = static_cast<std::size_t>(
-          std::upper_bound(starts_.begin(), starts_.end(), source) -
-          starts_.begin() - 1);
+    if (line >= starts_.size() || source < starts_[line]) {
+      line = LineOf(source);
+    } else if (line + 1 < starts_.size() && source >= starts_[line + 1]) {
+      // Mostly the next line, else a search.
+      ++line;
+      if (line + 1 < starts_.size() && source >= starts_[line + 1])
+        line = LineOf(source);
     }
-    return SourcePosition{static_cast<int>(last_ + 1),
-                          static_cast<int>(source - starts_[last_] + 1)};
+    return SourcePosition{static_cast<int>(line + 1),
+                          static_cast<int>(source - starts_[line] + 1)};
   }
 
  private:
+  std::size_t LineOf(std::uint32_t source) const {
+    return static_cast<std::size_t>(
+        std::upper_bound(starts_.begin(), starts_.end(), source) -
+        starts_.begin() - 1);
+  }
+
   std::vector<std::size_t> starts_;
-  mutable std::size_t last_ = 0;
 };
 
 std::string Utf8(std::u32string_view text) {
@@ -491,6 +500,8 @@ CheckResult CheckScore(std::u32string_view text,
   for (const StageNote& note : traced.log.notes) raw.push_back(FromStage(note));
 
   const Positions positions(text);
+  std::size_t letter_line = 0;
+  std::size_t recall_line = 0;
   const std::unordered_set<std::uint32_t> recalls(traced.log.recalls.begin(),
                                                   traced.log.recalls.end());
   std::vector<std::uint32_t> unread;
@@ -530,8 +541,9 @@ CheckResult CheckScore(std::u32string_view text,
                                   .length_ticks = -1,
                                   .key = key,
                                   .velocity = velocity,
-                                  .at = positions.Of(trace.source),
-                                  .recalled_at = positions.Of(trace.recall)});
+                                  .at = positions.Of(trace.source, letter_line),
+                                  .recalled_at =
+                                      positions.Of(trace.recall, recall_line)});
           return result.notes.size() - 1;
         });
     CheckTrack& summary = result.tracks.emplace_back();
@@ -572,8 +584,9 @@ CheckResult CheckScore(std::u32string_view text,
       },
       raw);
 
+  std::size_t finding_line = 0;
   for (RawFinding& finding : raw) {
-    result.findings.push_back({positions.Of(finding.source),
+    result.findings.push_back({positions.Of(finding.source, finding_line),
                                std::move(finding.kind),
                                std::move(finding.message)});
   }

@@ -567,20 +567,6 @@ double ScanNotes(std::u32string_view text, std::size_t scan_end,
 
 }  // namespace
 
-bool IsWordCharacter(char32_t c) {
-  if (c < 0x80) return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
-  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
-         (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ') ||
-         (c >= U'\u3041' && c <= U'\u309F') ||  // hiragana
-         (c >= U'\u30A0' && c <= U'\u30FF' && c != U'・' && c != U'ー') ||
-         (c >= U'\uFF66' && c <= U'\uFF9F') ||  // half-width katakana
-         c == U'々' || c == U'〆' ||
-         (c >= U'\u3400' && c <= U'\u4DBF') ||  // kanji
-         (c >= U'\u4E00' && c <= U'\u9FFF') ||
-         (c >= U'\uF900' && c <= U'\uFAFF') ||
-         (c >= U'\U00020000' && c <= U'\U0003FFFF');
-}
-
 TracedParts TraceReadScore(std::u32string_view score, StageLog& log) {
   return Reader(score, log).Run();
 }
