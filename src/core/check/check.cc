@@ -36,20 +36,29 @@ constexpr double kTicksPerQuarter = 96;
 constexpr double kDefaultMicrosPerQuarter = 500000;  // 120 a minute
 constexpr std::uint8_t kEndOfTrack = 0x2F;
 
-// The notes the compiler wrote, in order, by slot.
+// The notes the compiler wrote, by slot: the letters of those within the
+// key range (the file's sounding notes, in order) apart from the few
+// outside it, so that each sounding note costs four bytes here.
 class NoteList final : public NoteObserver {
  public:
-  struct Entry {
+  struct SilentNote {
     std::size_t letter;
     double pitch;
   };
   void OnNote(int slot, std::size_t letter, double pitch) override {
-    notes_[slot].push_back({letter, pitch});
+    if (pitch >= 0 && pitch <= 127)
+      sounding_[slot].push_back(static_cast<std::uint32_t>(letter));
+    else
+      silent_[slot].push_back({letter, pitch});
   }
-  const std::vector<Entry>& Of(int slot) const { return notes_[slot]; }
+  const std::vector<std::uint32_t>& Sounding(int slot) const {
+    return sounding_[slot];
+  }
+  const std::vector<SilentNote>& Silent(int slot) const { return silent_[slot]; }
 
  private:
-  std::array<std::vector<Entry>, kSlotCount> notes_;
+  std::array<std::vector<std::uint32_t>, kSlotCount> sounding_;
+  std::array<std::vector<SilentNote>, kSlotCount> silent_;
 };
 
 // What a track chunk holds besides its notes.
@@ -493,8 +502,7 @@ CheckResult CheckScore(std::u32string_view text,
   // number is known before the file is read: room for exactly that many.
   std::size_t sounding = 0;
   for (int slot = 1; slot < kSlotCount; ++slot)
-    for (const NoteList::Entry& entry : compiled.Of(slot))
-      if (entry.pitch >= 0 && entry.pitch <= 127) ++sounding;
+    sounding += compiled.Sounding(slot).size();
   result.notes.reserve(sounding);
   std::vector<RawFinding> raw;
   for (const StageNote& note : traced.log.notes) raw.push_back(FromStage(note));
@@ -512,29 +520,25 @@ CheckResult CheckScore(std::u32string_view text,
     const std::u32string& part = parts[slot];
     if (part.empty()) continue;
     const std::vector<Trace>& at = traced.parts[slot].at;
-    const std::vector<NoteList::Entry>& compiled_notes = compiled.Of(slot);
-    for (const NoteList::Entry& entry : compiled_notes) {
-      if (entry.pitch >= 0 && entry.pitch <= 127) continue;
-      const Trace trace = at[entry.letter];
-      if (part[entry.letter] != U'H' && trace.source != kNoSource)
+    for (const NoteList::SilentNote& silent : compiled.Silent(slot)) {
+      const Trace trace = at[silent.letter];
+      if (part[silent.letter] != U'H' && trace.source != kNoSource)
         raw.push_back({trace.source, "note_out_of_range",
                        "この音は MIDI の音域 0〜127 の外（" +
-                           NumberText(entry.pitch) + "）なので鳴りません。"});
+                           NumberText(silent.pitch) + "）なので鳴りません。"});
     }
     // The file's sounding note-ons are the compiler's notes within the key
     // range, in the same order.
-    auto entry = compiled_notes.begin();
+    const std::vector<std::uint32_t>& letters = compiled.Sounding(slot);
+    auto letter = letters.begin();
     const int track_number = static_cast<int>(tracks.size()) + 1;
     TrackEvents& track = tracks.emplace_back();
     const std::size_t first_note = result.notes.size();
     chunk = ReadTrack(
         result.midi, chunk, track, result.notes,
         [&](double tick, int, int key, int velocity) {
-          while (entry != compiled_notes.end() &&
-                 !(entry->pitch >= 0 && entry->pitch <= 127))
-            ++entry;
           Trace trace;
-          if (entry != compiled_notes.end()) trace = at[(entry++)->letter];
+          if (letter != letters.end()) trace = at[*letter++];
           result.notes.push_back({.track = track_number,
                                   .part = slot,
                                   .start_tick = tick,
