@@ -498,28 +498,22 @@ CheckResult CheckScore(std::u32string_view text,
     }
   }
 
-  // The file sounds the compiler's notes within the key range, so their
-  // number is known before the file is read: room for exactly that many.
-  std::size_t sounding = 0;
-  for (int slot = 1; slot < kSlotCount; ++slot)
-    sounding += compiled.Sounding(slot).size();
-  result.notes.reserve(sounding);
   std::vector<RawFinding> raw;
   for (const StageNote& note : traced.log.notes) raw.push_back(FromStage(note));
 
-  const Positions positions(text);
-  std::size_t letter_line = 0;
-  std::size_t recall_line = 0;
+  // The texts are read first, and each note's trace taken, so that the
+  // texts and their traces are let go before the notes are made.
   const std::unordered_set<std::uint32_t> recalls(traced.log.recalls.begin(),
                                                   traced.log.recalls.end());
   std::vector<std::uint32_t> unread;
-  std::vector<TrackEvents> tracks;
-  constexpr std::size_t kHeaderSize = 14;
-  std::size_t chunk = kHeaderSize;
+  std::array<bool, kSlotCount> played{};
+  std::array<std::vector<Trace>, kSlotCount> note_traces;
+  std::size_t sounding = 0;
   for (int slot = 1; slot < kSlotCount; ++slot) {
-    const std::u32string& part = parts[slot];
+    std::u32string& part = parts[slot];
     if (part.empty()) continue;
-    const std::vector<Trace>& at = traced.parts[slot].at;
+    played[slot] = true;
+    std::vector<Trace>& at = traced.parts[slot].at;
     for (const NoteList::SilentNote& silent : compiled.Silent(slot)) {
       const Trace trace = at[silent.letter];
       if (part[silent.letter] != U'H' && trace.source != kNoSource)
@@ -529,8 +523,27 @@ CheckResult CheckScore(std::u32string_view text,
     }
     // The file's sounding note-ons are the compiler's notes within the key
     // range, in the same order.
-    const std::vector<std::uint32_t>& letters = compiled.Sounding(slot);
-    auto letter = letters.begin();
+    std::vector<Trace>& traces = note_traces[slot];
+    traces.reserve(compiled.Sounding(slot).size());
+    for (std::uint32_t letter : compiled.Sounding(slot))
+      traces.push_back(at[letter]);
+    sounding += traces.size();
+    ReadingCheck(part, at, recalls, unread, raw).Run();
+    std::u32string().swap(part);
+    std::vector<Trace>().swap(at);
+  }
+
+  result.notes.reserve(sounding);
+  const Positions positions(text);
+  std::size_t letter_line = 0;
+  std::size_t recall_line = 0;
+  std::vector<TrackEvents> tracks;
+  constexpr std::size_t kHeaderSize = 14;
+  std::size_t chunk = kHeaderSize;
+  for (int slot = 1; slot < kSlotCount; ++slot) {
+    if (!played[slot]) continue;
+    const std::vector<Trace>& traces = note_traces[slot];
+    auto next_trace = traces.begin();
     const int track_number = static_cast<int>(tracks.size()) + 1;
     TrackEvents& track = tracks.emplace_back();
     const std::size_t first_note = result.notes.size();
@@ -538,7 +551,7 @@ CheckResult CheckScore(std::u32string_view text,
         result.midi, chunk, track, result.notes,
         [&](double tick, int, int key, int velocity) {
           Trace trace;
-          if (letter != letters.end()) trace = at[*letter++];
+          if (next_trace != traces.end()) trace = *next_trace++;
           result.notes.push_back({.track = track_number,
                                   .part = slot,
                                   .start_tick = tick,
@@ -561,7 +574,6 @@ CheckResult CheckScore(std::u32string_view text,
       summary.lowest_key = std::min(summary.lowest_key.value_or(127), key);
       summary.highest_key = std::max(summary.highest_key.value_or(0), key);
     }
-    ReadingCheck(part, at, recalls, unread, raw).Run();
   }
   // Tempo events act on every track, from wherever they stand.
   std::vector<std::pair<double, double>> tempi;
