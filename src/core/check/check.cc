@@ -277,7 +277,7 @@ constexpr std::u32string_view kPlainWords[] = {
 // kana and kanji nothing reads, and which command values do nothing.
 class ReadingCheck {
  public:
-  ReadingCheck(const std::u32string& text, const std::vector<Trace>& at,
+  ReadingCheck(const std::u32string& text, const check::Origins& at,
                const std::unordered_set<std::uint32_t>& recalls,
                std::vector<std::uint32_t>& unread,
                std::vector<RawFinding>& findings)
@@ -379,19 +379,19 @@ class ReadingCheck {
   void Unread(std::size_t pos) {
     const char32_t c = text_[pos];
     if (!check::IsWordCharacter(c) || c == U'S') return;
-    const std::uint32_t source = at_[pos].source;
+    const std::uint32_t source = at_.Source(pos);
     if (source == kNoSource) return;
     if (c == U'同' && recalls_.contains(source)) return;
     unread_.push_back(source);
   }
 
   void Report(std::size_t pos, std::string kind, std::string message) {
-    if (at_[pos].source == kNoSource) return;
-    findings_.push_back({at_[pos].source, std::move(kind), std::move(message)});
+    if (at_.Source(pos) == kNoSource) return;
+    findings_.push_back({at_.Source(pos), std::move(kind), std::move(message)});
   }
 
   const std::u32string& text_;
-  const std::vector<Trace>& at_;
+  const check::Origins& at_;
   const std::unordered_set<std::uint32_t>& recalls_;
   std::vector<std::uint32_t>& unread_;
   std::vector<RawFinding>& findings_;
@@ -513,7 +513,7 @@ CheckResult CheckScore(std::u32string_view text,
     std::u32string& part = parts[slot];
     if (part.empty()) continue;
     played[slot] = true;
-    std::vector<Trace>& at = traced.parts[slot].at;
+    check::Origins& at = traced.parts[slot].at;
     for (const NoteList::SilentNote& silent : compiled.Silent(slot)) {
       const Trace trace = at[silent.letter];
       if (part[silent.letter] != U'H' && trace.source != kNoSource)
@@ -530,7 +530,7 @@ CheckResult CheckScore(std::u32string_view text,
     sounding += traces.size();
     ReadingCheck(part, at, recalls, unread, raw).Run();
     std::u32string().swap(part);
-    std::vector<Trace>().swap(at);
+    at.Release();
   }
 
   result.notes.reserve(sounding);

@@ -98,7 +98,7 @@ class Reader {
     part.text.resize(start + 2 * line.size());
     part.at.resize(start + 2 * line.size());
     char32_t* text = part.text.data() + start;
-    Trace* at = part.at.data() + start;
+    std::uint32_t* at = part.at.sources() + start;
     std::size_t n = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto source = static_cast<std::uint32_t>(first + i);
@@ -107,7 +107,7 @@ class Reader {
         if (c == U')') {
           in_comment_ = false;
           text[n] = c;
-          at[n++] = {source};
+          at[n++] = source;
         }
         continue;
       }
@@ -119,17 +119,17 @@ class Reader {
       }
       if (c == U'D' || c == U'E') {
         text[n] = U'~';
-        at[n++] = {source};
+        at[n++] = source;
       }
       text[n] = c;
-      at[n++] = {source};
+      at[n++] = source;
     }
     part.Resize(start + n);
     const std::u32string_view folded =
         std::u32string_view(part.text).substr(start);
     if (folded.starts_with(kSkipStart) && !in_skip_region_) {
       in_skip_region_ = true;
-      skip_opened_ = part.at[start].source;
+      skip_opened_ = part.at.Source(start);
     }
     if (folded.starts_with(kSkipEnd)) {
       in_skip_region_ = false;
@@ -157,14 +157,14 @@ class Reader {
     const std::size_t dropped = kPartWord.size() + NumberLength(window);
     for (std::size_t i = dropped; i < line.size(); ++i) {
       if (IsLayout(line.text[i])) continue;
-      log_.notes.push_back({StageEvent::kPartLineText, line.at[i].source});
+      log_.notes.push_back({StageEvent::kPartLineText, line.at.Source(i)});
       break;
     }
     const double slot = n > 16 ? 0 : n;
     if (slot >= 0) {
       current_part_ = static_cast<int>(MakeWhole(slot));
       if (current_part_ == 0)
-        log_.notes.push_back({StageEvent::kPartNotPlayed, line.at[0].source, n});
+        log_.notes.push_back({StageEvent::kPartNotPlayed, line.at.Source(0), n});
     }
   }
 
@@ -332,7 +332,7 @@ class PhraseScanner {
     if (text.text.find(U'*') == std::u32string::npos) {
       for (std::size_t pos = text.text.find(U'S'); pos != std::u32string::npos;
            pos = text.text.find(U'S', pos + 1)) {
-        markers_.emplace_back(slot, text.at[pos].source);
+        markers_.emplace_back(slot, text.at.Source(pos));
         if (slot != 0) start_slot_ = slot;
       }
       text.Append(kPartTail, {});
@@ -595,7 +595,7 @@ void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
         const std::size_t growth = name->replacement.size() - name->key.size();
         if (projected + growth > max_length) {
           log.notes.push_back(
-              {StageEvent::kRewriteCut, text.at[pos].source, double(slot)});
+              {StageEvent::kRewriteCut, text.at.Source(pos), double(slot)});
           break;
         }
         projected += growth;
@@ -640,7 +640,7 @@ void TracePrepareRhythmParts(TracedParts& parts, ExpansionBudget& budget,
     }
     if (cut_at != DrumConversion::kNotCut)
       log.notes.push_back(
-          {StageEvent::kDrumCut, text.at[cut_at].source, double(slot)});
+          {StageEvent::kDrumCut, text.at.Source(cut_at), double(slot)});
     budget.Charge(before, text.size());
     text.Append(U"||||||||||", {});
   }
@@ -668,7 +668,7 @@ void TraceStartFromMarker(TracedParts& parts, int marked_slot,
     ScanNotes(text.text, length + 1, &cut);
     if (cut.fill_cut_at != CutState::kNoCut)
       log.notes.push_back({StageEvent::kStartCut,
-                           text.at[cut.fill_cut_at].source, double(slot)});
+                           text.at.Source(cut.fill_cut_at), double(slot)});
     const std::size_t kept = cut.out.size();
     cut.out.Resize(kept > kTailLookahead ? kept - kTailLookahead : 0);
     cut.out.Append(kPartTail, {});

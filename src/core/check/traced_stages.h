@@ -5,6 +5,7 @@
 #ifndef GAKUFU_CHECK_TRACED_STAGES_H_
 #define GAKUFU_CHECK_TRACED_STAGES_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +28,93 @@ struct Trace {
   std::uint32_t recall = kNoSource;
 };
 
+// The origins of a text's characters: four bytes a character for its place
+// in the score, and the recalls apart, as runs of characters brought by one
+// recall. Most text comes through none, and recalled text in long runs, so
+// this keeps a third less than a full trace a character.
+class Origins {
+ public:
+  Trace operator[](std::size_t i) const { return {sources_[i], RecallAt(i)}; }
+  std::uint32_t Source(std::size_t i) const { return sources_[i]; }
+  std::size_t size() const { return sources_.size(); }
+  // The places alone, to be written in bulk by a stage that makes no
+  // recalls (the room is made with Resize).
+  std::uint32_t* sources() { return sources_.data(); }
+
+  void push_back(Trace trace) {
+    const auto i = static_cast<std::uint32_t>(sources_.size());
+    sources_.push_back(trace.source);
+    AddRecall(i, i + 1, trace.recall);
+  }
+  void Append(std::size_t n, Trace trace) {
+    const auto i = static_cast<std::uint32_t>(sources_.size());
+    sources_.insert(sources_.end(), n, trace.source);
+    AddRecall(i, static_cast<std::uint32_t>(i + n), trace.recall);
+  }
+  void AppendRange(const Origins& from, std::size_t first, std::size_t last) {
+    const auto base = static_cast<std::uint32_t>(sources_.size());
+    sources_.insert(sources_.end(),
+                    from.sources_.begin() + static_cast<std::ptrdiff_t>(first),
+                    from.sources_.begin() + static_cast<std::ptrdiff_t>(last));
+    for (auto run = from.FirstRunEndingAfter(first);
+         run != from.recalls_.end() && run->begin < last; ++run) {
+      const std::uint32_t begin =
+          std::max<std::uint32_t>(run->begin, static_cast<std::uint32_t>(first));
+      const std::uint32_t end =
+          std::min<std::uint32_t>(run->end, static_cast<std::uint32_t>(last));
+      AddRecall(static_cast<std::uint32_t>(base + begin - first),
+                static_cast<std::uint32_t>(base + end - first), run->recall);
+    }
+  }
+  void reserve(std::size_t n) { sources_.reserve(n); }
+  // Added characters come from nowhere.
+  void resize(std::size_t n) {
+    sources_.resize(n, kNoSource);
+    while (!recalls_.empty() && recalls_.back().begin >= n) recalls_.pop_back();
+    if (!recalls_.empty() && recalls_.back().end > n)
+      recalls_.back().end = static_cast<std::uint32_t>(n);
+  }
+  void Release() {
+    std::vector<std::uint32_t>().swap(sources_);
+    std::vector<RecallRun>().swap(recalls_);
+  }
+
+ private:
+  struct RecallRun {
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t recall;
+  };
+  // Runs are kept in order, apart, and each as long as it goes.
+  void AddRecall(std::uint32_t begin, std::uint32_t end, std::uint32_t recall) {
+    if (recall == kNoSource || begin == end) return;
+    if (!recalls_.empty() && recalls_.back().end == begin &&
+        recalls_.back().recall == recall) {
+      recalls_.back().end = end;
+      return;
+    }
+    recalls_.push_back({begin, end, recall});
+  }
+  std::vector<RecallRun>::const_iterator FirstRunEndingAfter(
+      std::size_t i) const {
+    return std::upper_bound(
+        recalls_.begin(), recalls_.end(), i,
+        [](std::size_t k, const RecallRun& run) { return k < run.end; });
+  }
+  std::uint32_t RecallAt(std::size_t i) const {
+    if (recalls_.empty()) return kNoSource;
+    const auto run = FirstRunEndingAfter(i);
+    return run != recalls_.end() && run->begin <= i ? run->recall : kNoSource;
+  }
+
+  std::vector<std::uint32_t> sources_;
+  std::vector<RecallRun> recalls_;
+};
+
 // A part text and, for each of its characters, where it came from.
 struct TracedText {
   std::u32string text;
-  std::vector<Trace> at;
+  Origins at;
 
   std::size_t size() const { return text.size(); }
   bool empty() const { return text.empty(); }
@@ -41,13 +125,12 @@ struct TracedText {
   // Every character of `s` is given the one trace.
   void Append(std::u32string_view s, Trace trace) {
     text.append(s);
-    at.insert(at.end(), s.size(), trace);
+    at.Append(s.size(), trace);
   }
   void AppendRange(const TracedText& from, std::size_t first,
                    std::size_t last) {
     text.append(from.text, first, last - first);
-    at.insert(at.end(), from.at.begin() + static_cast<std::ptrdiff_t>(first),
-              from.at.begin() + static_cast<std::ptrdiff_t>(last));
+    at.AppendRange(from.at, first, last);
   }
   void Reserve(std::size_t n) {
     text.reserve(n);
