@@ -179,6 +179,10 @@ class Reader {
   std::uint32_t skip_opened_ = kNoSource;
 };
 
+// Room a stage's new text keeps for what later stages append (the bar
+// marks, the part tail), so that they do not copy the whole text again.
+constexpr std::size_t kTailRoom = 64;
+
 // The names that begin with each character below U+10000 (every name
 // does), longest first: most characters begin none, and are turned away by
 // one look-up.
@@ -254,7 +258,7 @@ struct DrumConversion {
 // as it is).
 DrumConversion ConvertDrums(TracedText& text, std::size_t max_length) {
   TracedText out;
-  out.Reserve(text.size() + text.size() / 2);
+  out.Reserve(text.size() + text.size() / 2 + kTailRoom);
   int octave = kStartOctave;
   DrumConversion result;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -602,7 +606,9 @@ void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
       } else {
         projected -= name->key.size() - name->replacement.size();
       }
-      if (!replaced) out.Reserve(text.size() + text.size() / 2);
+      // Chord names mostly lengthen: room for twice the text is only
+      // address space until it is written, and spares copying it as it grows.
+      if (!replaced) out.Reserve(2 * text.size() + kTailRoom);
       replaced = true;
       out.AppendRange(text, copied, pos);
       out.Append(name->replacement, text.at[pos]);
