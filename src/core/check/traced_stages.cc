@@ -350,8 +350,9 @@ class PhraseScanner {
     std::size_t length = initial_length;
     bool cut_short = false;
     TracedText out;
-    out.text.reserve(length);
-    out.at.reserve(length);
+    // Recalls mostly lengthen the part: room for twice it is only address
+    // space until it is written, and spares copying it as it grows.
+    out.Reserve(std::min(2 * length, max_length) + kTailRoom);
     std::vector<Pending> pending = {{-1, 0, own.size(), kNoSource}};
     while (!pending.empty()) {
       Pending& top = pending.back();
