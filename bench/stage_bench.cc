@@ -24,6 +24,7 @@
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
 #include "platform/file_service.h"
+#include "platform/process.h"
 #include "platform/text_decoding.h"
 #include "prep/phrases.h"
 #include "prep/rhythm_part.h"
@@ -267,6 +268,13 @@ void RegisterFileWrites() {
 }  // namespace gakufu::bench
 
 int main(int argc, char** argv) {
+  // The heap as the program sets it up: kept, not handed back, so that a
+  // stage's memory is that of the program's run. Left as it is, whether
+  // a repetition gets fresh pages would hang on its peak against the
+  // allocator's changing thresholds, and a fresh page on a virtual machine
+  // costs more than the work done in it: the check's figures swung threefold
+  // from one run to the next.
+  gakufu::PrepareProcess();
   for (const gakufu::bench::KindInfo& info : gakufu::bench::kKinds)
     gakufu::bench::RegisterStages(info.kind, info.name);
   gakufu::bench::RegisterFileWrites();

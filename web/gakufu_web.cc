@@ -34,10 +34,8 @@ void PackNotes(const std::vector<gakufu::CheckNote>& from) {
     out[kLengthTicks] = note.length_ticks;
     out[kKey] = note.key;
     out[kVelocity] = note.velocity;
-    if (note.at) {
-      out[kLine] = note.at->line;
-      out[kColumn] = note.at->column;
-    }
+    out[kLine] = note.at.line;  // 0: none
+    out[kColumn] = note.at.column;
     out += kNoteFields;
   }
 }

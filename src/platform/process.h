@@ -15,7 +15,8 @@ std::string ArgumentText(int argc, char** argv);
 
 // Settles how the process meets the system's signals: a file-size limit
 // or a closed pipe then shows as a failed write, reported like any other,
-// instead of ending the program before it can say so.
+// instead of ending the program before it can say so. Where it can, also
+// keeps the memory the process frees for its next buffers.
 void PrepareProcess();
 
 // Where the program has no console of its own (a Windows program without

@@ -26,6 +26,10 @@ std::string Where(const std::optional<SourcePosition>& at) {
   if (!at) return "-";
   return std::to_string(at->line) + ":" + std::to_string(at->column);
 }
+// A note's place, where line 0 stands for none.
+std::string Where(const SourcePosition& at) {
+  return Where(at.line == 0 ? std::nullopt : std::optional(at));
+}
 
 std::string Listed(const CheckResult& result) {
   std::string list;
@@ -235,7 +239,7 @@ void ExpectSameAsConversion(std::u32string_view score,
   std::vector<NoteOn> listed;
   for (const CheckNote& note : result.notes) {
     listed.emplace_back(note.track, note.start_tick, note.key, note.velocity);
-    EXPECT_TRUE(note.at.has_value()) << name;
+    EXPECT_GT(note.at.line, 0) << name;
     EXPECT_GT(note.length_ticks, 0) << name;
   }
   EXPECT_EQ(listed, NoteOnsOf(ordinary.midi)) << name;

@@ -86,7 +86,6 @@ std::size_t ReadTrack(std::string_view file, std::size_t chunk,
   const std::uint8_t* p = bytes + chunk + kChunkHeaderSize;
   const std::uint8_t* const end =
       bytes + std::min(file.size(), chunk + kChunkHeaderSize + length);
-  const auto next = [&]() -> std::uint32_t { return p < end ? *p++ : 0; };
   // The sounding notes of each channel and key, oldest first from `head`.
   struct Sounding {
     std::vector<std::size_t> notes;
@@ -95,36 +94,45 @@ std::size_t ReadTrack(std::string_view file, std::size_t chunk,
   std::vector<Sounding> sounding(16 * 128);
   const std::size_t first_note = notes.size();
   double tick = 0;
+  // The writer made the chunk, so it is whole; the bounds are kept all the
+  // same, and an event cut short ends the reading.
   while (p < end) {
     std::uint32_t delta = 0;
-    for (int n = 0; n < 4; ++n) {
-      const std::uint32_t b = next();
+    std::uint8_t b = 0;
+    do {
+      b = *p++;
       delta = delta << 7 | (b & 0x7F);
-      if ((b & 0x80) == 0) break;
-    }
+    } while ((b & 0x80) != 0 && p < end);
     tick += delta;
-    const std::uint32_t status = next();
+    if (p == end) break;
+    const std::uint8_t status = *p++;
     if (status == kMetaEvent) {
-      const std::uint32_t type = next();
-      const std::uint32_t size = next();
+      if (end - p < 2) break;
+      const std::uint8_t type = p[0];
+      const std::uint8_t size = p[1];
+      p += 2;
       if (type == kSetTempo && size == kSetTempoLength && end - p >= 3)
         track.tempi.emplace_back(tick, double(p[0] << 16 | p[1] << 8 | p[2]));
       p += std::min<std::size_t>(size, static_cast<std::size_t>(end - p));
       if (type == kEndOfTrack) break;
       continue;
     }
-    const std::uint32_t kind = status & 0xF0;
-    const int channel = static_cast<int>(status & 0x0F) + 1;
+    const int kind = status & 0xF0;
+    const int channel = (status & 0x0F) + 1;
     if (kind == kProgramChange) {
-      const int program = static_cast<int>(next());
+      if (p == end) break;
+      const int program = *p++;
       if (std::find(track.programs.begin(), track.programs.end(), program) ==
           track.programs.end())
         track.programs.push_back(program);
       continue;
     }
-    const int key = static_cast<int>(next());
-    const int velocity = static_cast<int>(next());
-    Sounding& open = sounding[(channel - 1) * 128 + (key & 0x7F)];
+    if (end - p < 2) break;
+    const int key = p[0] & 0x7F;
+    const int velocity = p[1];
+    p += 2;
+    if (kind != kNoteOn && kind != kNoteOff) continue;
+    Sounding& open = sounding[static_cast<std::size_t>((channel - 1) * 128 + key)];
     if (kind == kNoteOn && velocity > 0) {
       open.notes.push_back(on_note(tick, channel, key, velocity));
       track.channel = channel;
@@ -166,36 +174,55 @@ class Positions {
   explicit Positions(std::u32string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-      starts_.push_back(pos);
+      starts_.push_back(static_cast<std::uint32_t>(pos));
       NextLine(text, &pos);
     }
   }
-  // `line` is where the search starts, and where it is left: a caller that
-  // asks in the order of the score (and one for each kind of place, as a
-  // note's letter and its recall lie apart) mostly finds the line it holds.
+  // Sets `to` to the place of `source`, if it has one. `line` is where the
+  // search starts, and where it is left: a caller that asks in the order of
+  // the score (and one for each kind of place, as a note's letter and its
+  // recall lie apart) mostly finds the line it holds, or one a little on.
+  void Set(std::uint32_t source, std::size_t& line, SourcePosition& to) const {
+    if (source == kNoSource || starts_.empty()) return;
+    line = line < starts_.size() && source >= starts_[line]
+               ? LineOnFrom(source, line)
+               : LineIn(source, 0, starts_.size());
+    // Written in place: a place handed back by value costs more than the
+    // search, a note at a time.
+    to = SourcePosition{static_cast<int>(line + 1),
+                        static_cast<int>(source - starts_[line] + 1)};
+  }
   std::optional<SourcePosition> Of(std::uint32_t source,
                                    std::size_t& line) const {
-    if (source == kNoSource || starts_.empty()) return std::nullopt;
-    if (line >= starts_.size() || source < starts_[line]) {
-      line = LineOf(source);
-    } else if (line + 1 < starts_.size() && source >= starts_[line + 1]) {
-      // Mostly the next line, else a search.
-      ++line;
-      if (line + 1 < starts_.size() && source >= starts_[line + 1])
-        line = LineOf(source);
-    }
-    return SourcePosition{static_cast<int>(line + 1),
-                          static_cast<int>(source - starts_[line] + 1)};
+    SourcePosition at;
+    Set(source, line, at);
+    if (at.line == 0) return std::nullopt;
+    return at;
   }
 
  private:
-  std::size_t LineOf(std::uint32_t source) const {
+  // The line of `source`, which lies on line `from` or after it: searched
+  // in steps that double (a part's next note is mostly on the same line or
+  // a few lines on, past the other parts' lines), then halved.
+  std::size_t LineOnFrom(std::uint32_t source, std::size_t from) const {
+    std::size_t step = 1;
+    while (from + step < starts_.size() && starts_[from + step] <= source) {
+      from += step;
+      step *= 2;
+    }
+    return LineIn(source, from, std::min(from + step, starts_.size()));
+  }
+  // The line of `source` among lines `first` to `last`.
+  std::size_t LineIn(std::uint32_t source, std::size_t first,
+                     std::size_t last) const {
+    const auto begin = starts_.begin();
     return static_cast<std::size_t>(
-        std::upper_bound(starts_.begin(), starts_.end(), source) -
-        starts_.begin() - 1);
+        std::upper_bound(begin + static_cast<std::ptrdiff_t>(first),
+                         begin + static_cast<std::ptrdiff_t>(last), source) -
+        begin - 1);
   }
 
-  std::vector<std::size_t> starts_;
+  std::vector<std::uint32_t> starts_;
 };
 
 std::string Utf8(std::u32string_view text) {
@@ -525,8 +552,9 @@ CheckResult CheckScore(std::u32string_view text,
     // range, in the same order.
     std::vector<Trace>& traces = note_traces[slot];
     traces.reserve(compiled.Sounding(slot).size());
+    std::size_t run = 0;
     for (std::uint32_t letter : compiled.Sounding(slot))
-      traces.push_back(at[letter]);
+      traces.push_back(at.InOrder(letter, run));
     sounding += traces.size();
     ReadingCheck(part, at, recalls, unread, raw).Run();
     std::u32string().swap(part);
@@ -550,17 +578,18 @@ CheckResult CheckScore(std::u32string_view text,
     chunk = ReadTrack(
         result.midi, chunk, track, result.notes,
         [&](double tick, int, int key, int velocity) {
-          Trace trace;
-          if (next_trace != traces.end()) trace = *next_trace++;
-          result.notes.push_back({.track = track_number,
-                                  .part = slot,
-                                  .start_tick = tick,
-                                  .length_ticks = -1,
-                                  .key = key,
-                                  .velocity = velocity,
-                                  .at = positions.Of(trace.source, letter_line),
-                                  .recalled_at =
-                                      positions.Of(trace.recall, recall_line)});
+          CheckNote& note = result.notes.emplace_back();
+          note.track = static_cast<std::uint8_t>(track_number);
+          note.part = static_cast<std::uint8_t>(slot);
+          note.start_tick = tick;
+          note.length_ticks = -1;
+          note.key = static_cast<std::uint8_t>(key);
+          note.velocity = static_cast<std::uint8_t>(velocity);
+          if (next_trace != traces.end()) {
+            const Trace trace = *next_trace++;
+            positions.Set(trace.source, letter_line, note.at);
+            positions.Set(trace.recall, recall_line, note.recalled_at);
+          }
           return result.notes.size() - 1;
         });
     CheckTrack& summary = result.tracks.emplace_back();
@@ -651,13 +680,16 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void AppendPosition(std::string& out, const std::optional<SourcePosition>& at) {
-  if (!at) {
+void AppendPosition(std::string& out, const SourcePosition& at) {
+  if (at.line == 0) {
     out += "null";
     return;
   }
-  out += "{\"line\":" + std::to_string(at->line) +
-         ",\"column\":" + std::to_string(at->column) + "}";
+  out += "{\"line\":" + std::to_string(at.line) +
+         ",\"column\":" + std::to_string(at.column) + "}";
+}
+void AppendPosition(std::string& out, const std::optional<SourcePosition>& at) {
+  AppendPosition(out, at.value_or(SourcePosition{}));
 }
 
 std::string JsonNumber(double value) {

@@ -6,6 +6,7 @@
 #define GAKUFU_CHECK_CHECK_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,16 +25,17 @@ struct SourcePosition {
   friend bool operator==(const SourcePosition&, const SourcePosition&) = default;
 };
 
-// One sounding note, as written to the file.
+// One sounding note, as written to the file. Kept small: a large score has
+// hundreds of thousands of them.
 struct CheckNote {
-  int track = 0;  // the track chunk, from 1
-  int part = 0;   // the part (slot) it came from
   double start_tick = 0;
-  double length_ticks = 0;  // from note-on to its note-off (or track end)
-  int key = 0;
-  int velocity = 0;
-  std::optional<SourcePosition> at;           // its note letter
-  std::optional<SourcePosition> recalled_at;  // the "同" that brought it
+  double length_ticks = 0;     // from note-on to its note-off (or track end)
+  SourcePosition at;           // its note letter; line 0: none
+  SourcePosition recalled_at;  // the "同" that brought it; line 0: none
+  std::uint8_t track = 0;      // the track chunk, from 1
+  std::uint8_t part = 0;       // the part (slot) it came from
+  std::uint8_t key = 0;
+  std::uint8_t velocity = 0;
 };
 
 struct CheckTrack {

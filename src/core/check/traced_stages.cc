@@ -225,25 +225,41 @@ const NamesByFirst& Names() {
   return names;
 }
 
-// The first drum whose name is spelled at `pos`, in table order.
-const DrumName* DrumAt(std::u32string_view text, std::size_t pos) {
-  // Most characters begin no drum name.
-  static const std::vector<bool> may_begin = [] {
-    std::vector<bool> bits(0x10000);
-    for (const DrumName& drum : DrumNameTable()) bits[drum.name[0]] = true;
-    return bits;
-  }();
-  if (text[pos] >= 0x10000 || !may_begin[text[pos]]) return nullptr;
-  const auto at = [&](std::size_t k) -> char32_t {
-    return k < text.size() ? text[k] : U'\0';
-  };
-  for (const DrumName& drum : DrumNameTable()) {
-    bool fits = true;
-    for (std::size_t k = 0; k < drum.name.size() && fits; ++k)
-      fits = drum.name[k] == at(pos + k);
-    if (fits) return &drum;
+// The drums whose names begin with each character below U+10000 (every
+// name does), in table order: most characters begin none, and are turned
+// away by one look-up.
+class DrumsByFirst {
+ public:
+  DrumsByFirst() : group_of_(0x10000, 0) {
+    groups_.emplace_back();  // group 0: no drum
+    for (const DrumName& drum : DrumNameTable()) {
+      std::uint16_t& group = group_of_[drum.name[0]];
+      if (group == 0) {
+        group = static_cast<std::uint16_t>(groups_.size());
+        groups_.emplace_back();
+      }
+      groups_[group].push_back(&drum);
+    }
   }
-  return nullptr;
+
+  bool MayBegin(char32_t c) const { return c < 0x10000 && group_of_[c] != 0; }
+
+  // The first drum whose name is spelled at `pos`, in table order.
+  const DrumName* At(std::u32string_view text, std::size_t pos) const {
+    if (!MayBegin(text[pos])) return nullptr;
+    for (const DrumName* drum : groups_[group_of_[text[pos]]])
+      if (text.substr(pos).starts_with(drum->name)) return drum;
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::uint16_t> group_of_;
+  std::vector<std::vector<const DrumName*>> groups_;
+};
+
+const DrumsByFirst& Drums() {
+  static const DrumsByFirst drums;
+  return drums;
 }
 
 struct DrumConversion {
@@ -261,11 +277,15 @@ DrumConversion ConvertDrums(TracedText& text, std::size_t max_length) {
   out.Reserve(text.size() + text.size() / 2 + kTailRoom);
   int octave = kStartOctave;
   DrumConversion result;
+  const DrumsByFirst& drums = Drums();
   for (std::size_t pos = 0; pos < text.size();) {
-    const DrumName* drum = DrumAt(text.text, pos);
+    const DrumName* drum = drums.At(text.text, pos);
     if (drum == nullptr) {
-      out.Push(text.text[pos], text.at[pos]);
-      ++pos;
+      // Copied up to the next character that may begin a name.
+      std::size_t next = pos + 1;
+      while (next < text.size() && !drums.MayBegin(text.text[next])) ++next;
+      out.AppendRange(text, pos, next);
+      pos = next;
       continue;
     }
     const Trace trace = text.at[pos];
@@ -361,6 +381,15 @@ class PhraseScanner {
         continue;
       }
       const TracedText& source = top.phrase < 0 ? own : phrases_[top.phrase];
+      // A run of characters that only passes through (and into the phrase
+      // being recorded) is taken whole.
+      const std::size_t run_end = RunEnd(source.text, top.next, top.end);
+      if (run_end > top.next) {
+        out.AppendRecalled(source, top.next, run_end, top.recall);
+        if (state_ != kIdle) Record(source, top.next, run_end, top.recall);
+        top.next = run_end;
+        continue;
+      }
       const char32_t c = source.text[top.next];
       Trace trace = source.at[top.next];
       if (top.recall != kNoSource) trace.recall = top.recall;
@@ -397,6 +426,30 @@ class PhraseScanner {
     out.Append(kPartTail.substr(kTailRestLength), {});
     text = std::move(out);
     budget_.Charge(initial_length, length);
+  }
+
+  // Where the characters from `first` stop passing through unseen: at
+  // the next "*" (or "S") outside a phrase, the next character that ends
+  // a phrase or recalls one inside it; a header is read a character at a
+  // time.
+  std::size_t RunEnd(std::u32string_view text, std::size_t first,
+                     std::size_t last) const {
+    if (state_ == kReadingHeader) return first;
+    const std::u32string_view stops = state_ == kIdle ? U"*S" : U"同]*|S";
+    return std::min(text.substr(0, last).find_first_of(stops, first), last);
+  }
+
+  // The characters `first` to `last` of `source` into the phrase being
+  // recorded, as far as it may grow.
+  void Record(const TracedText& source, std::size_t first, std::size_t last,
+              std::uint32_t recall) {
+    TracedText& phrase = phrases_[state_];
+    if (phrase.size() <= longest_insert_) {
+      const std::size_t room = longest_insert_ + 1 - phrase.size();
+      phrase.AppendRecalled(source, first, first + std::min(room, last - first),
+                            recall);
+    }
+    has_notes_[state_] = true;
   }
 
   // One recorder step; returns the phrase a recall inserts, or kIdle.

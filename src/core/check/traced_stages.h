@@ -36,6 +36,17 @@ class Origins {
  public:
   Trace operator[](std::size_t i) const { return {sources_[i], RecallAt(i)}; }
   std::uint32_t Source(std::size_t i) const { return sources_[i]; }
+  // The same, for a caller that asks in order of `i`: `run` holds its
+  // place among the recall runs from one call to the next (start it at 0).
+  Trace InOrder(std::size_t i, std::size_t& run) const {
+    while (run < recalls_.size() && recalls_[run].end <= i) ++run;
+    if (run > 0 && recalls_[run - 1].end > i) {
+      // Asked out of order after all.
+      run = static_cast<std::size_t>(FirstRunEndingAfter(i) - recalls_.begin());
+    }
+    const bool recalled = run < recalls_.size() && recalls_[run].begin <= i;
+    return {sources_[i], recalled ? recalls_[run].recall : kNoSource};
+  }
   std::size_t size() const { return sources_.size(); }
   // The places alone, to be written in bulk by a stage that makes no
   // recalls (the room is made with Resize).
@@ -65,6 +76,15 @@ class Origins {
       AddRecall(static_cast<std::uint32_t>(base + begin - first),
                 static_cast<std::uint32_t>(base + end - first), run->recall);
     }
+  }
+  // The characters `first` to `last` of `from`, all brought by `recall`.
+  void AppendRecalled(const Origins& from, std::size_t first, std::size_t last,
+                      std::uint32_t recall) {
+    const auto base = static_cast<std::uint32_t>(sources_.size());
+    sources_.insert(sources_.end(),
+                    from.sources_.begin() + static_cast<std::ptrdiff_t>(first),
+                    from.sources_.begin() + static_cast<std::ptrdiff_t>(last));
+    AddRecall(base, static_cast<std::uint32_t>(base + last - first), recall);
   }
   void reserve(std::size_t n) { sources_.reserve(n); }
   // Added characters come from nowhere.
@@ -131,6 +151,17 @@ struct TracedText {
                    std::size_t last) {
     text.append(from.text, first, last - first);
     at.AppendRange(from.at, first, last);
+  }
+  // As AppendRange, with every character brought by `recall` unless that
+  // is kNoSource.
+  void AppendRecalled(const TracedText& from, std::size_t first,
+                      std::size_t last, std::uint32_t recall) {
+    if (recall == kNoSource) {
+      AppendRange(from, first, last);
+      return;
+    }
+    text.append(from.text, first, last - first);
+    at.AppendRecalled(from.at, first, last, recall);
   }
   void Reserve(std::size_t n) {
     text.reserve(n);
