@@ -182,18 +182,23 @@ class Positions {
   // search starts, and where it is left: a caller that asks in the order of
   // the score (and one for each kind of place, as a note's letter and its
   // recall lie apart) mostly finds the line it holds, or one a little on.
-  void Set(std::uint32_t source, std::size_t& line, SourcePosition& to) const {
+  void Set(std::uint32_t source, std::size_t& line, SourcePosition& to) {
     if (source == kNoSource || starts_.empty()) return;
-    line = line < starts_.size() && source >= starts_[line]
-               ? LineOnFrom(source, line)
-               : LineIn(source, 0, starts_.size());
+    if (line < starts_.size() && source >= starts_[line]) {
+      line = LineOnFrom(source, line);
+    } else {
+      // Back to text met before, mostly: a recalled phrase's letters, each
+      // time it is recalled.
+      Known& known = known_[source % kKnownCount];
+      if (known.source != source) known = {source, LineIn(source, 0, starts_.size())};
+      line = known.line;
+    }
     // Written in place: a place handed back by value costs more than the
     // search, a note at a time.
     to = SourcePosition{static_cast<int>(line + 1),
                         static_cast<int>(source - starts_[line] + 1)};
   }
-  std::optional<SourcePosition> Of(std::uint32_t source,
-                                   std::size_t& line) const {
+  std::optional<SourcePosition> Of(std::uint32_t source, std::size_t& line) {
     SourcePosition at;
     Set(source, line, at);
     if (at.line == 0) return std::nullopt;
@@ -223,6 +228,12 @@ class Positions {
   }
 
   std::vector<std::uint32_t> starts_;
+  struct Known {
+    std::uint32_t source = kNoSource;
+    std::size_t line = 0;
+  };
+  static constexpr std::size_t kKnownCount = 4096;
+  std::vector<Known> known_ = std::vector<Known>(kKnownCount);
 };
 
 std::string Utf8(std::u32string_view text) {
@@ -562,7 +573,7 @@ CheckResult CheckScore(std::u32string_view text,
   }
 
   result.notes.reserve(sounding);
-  const Positions positions(text);
+  Positions positions(text);
   std::size_t letter_line = 0;
   std::size_t recall_line = 0;
   std::vector<TrackEvents> tracks;
