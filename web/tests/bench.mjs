@@ -70,9 +70,14 @@ try {
     await page.waitForTimeout(300);
   }
 
+  // The limit is for a score as long as its notes: 春 repeated. In ロック
+  // repeated, every copy adds its phrase to phrase 1 once more and its
+  // recall inserts all that phrase 1 holds by then, so 100 KB of it makes
+  // twenty times the notes of 春 (the expansion budget bounds how far that
+  // goes): it is timed and shown, not held to the limit.
   const figures = {
     usableMs: median(usable),
-    convertMs: Math.min(...Object.values(convert).map((c) => c.ms)),
+    convertMs: convert['春楽譜.txt'].ms,
     firstSoundMs: median(firstSound),
   };
   console.log(`page usable before the sound bank: ${figures.usableMs.toFixed(0)} ms (median of 5)`);

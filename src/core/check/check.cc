@@ -215,6 +215,7 @@ class Positions {
       from += step;
       step *= 2;
     }
+    if (step == 1) return from;  // the same line
     return LineIn(source, from, std::min(from + step, starts_.size()));
   }
   // The line of `source` among lines `first` to `last`.

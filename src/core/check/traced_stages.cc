@@ -1,6 +1,7 @@
-// The text stages written plainly, one character at a time, each character
-// carrying its trace. Slow next to the ordinary stages, and meant to be:
-// what they do should be plain to see.
+// The text stages written plainly, each character carrying its trace: a
+// character at a time wherever a stage decides something, whole runs only
+// where text passes through unchanged. Slow next to the ordinary stages,
+// and meant to be: what they do should be plain to see.
 #include "check/traced_stages.h"
 
 #include <algorithm>

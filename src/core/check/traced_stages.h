@@ -1,5 +1,5 @@
-// The text stages once more, written plainly a character at a time, each
-// character carrying the place in the score it came from. The ordinary
+// The text stages once more, written plainly, each character carrying the
+// place in the score it came from. The ordinary
 // conversion keeps its fast stages and pays nothing for this; the check of
 // a score runs these, and the tests hold them against the fast ones.
 #ifndef GAKUFU_CHECK_TRACED_STAGES_H_
