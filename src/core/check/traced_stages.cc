@@ -5,6 +5,7 @@
 #include "check/traced_stages.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "convert/conversion.h"
@@ -184,82 +185,55 @@ class Reader {
 // marks, the part tail), so that they do not copy the whole text again.
 constexpr std::size_t kTailRoom = 64;
 
-// The names that begin with each character below U+10000 (every name
-// does), longest first: most characters begin none, and are turned away by
-// one look-up.
-class NamesByFirst {
+// The rows of a name table by the first character of their name (every
+// name begins below U+10000), each group in the order of `Before`: most
+// characters begin no name, and are turned away by one look-up.
+template <typename Row, std::u32string_view Row::*kName>
+class ByFirstCharacter {
  public:
-  NamesByFirst() : group_of_(0x10000, 0) {
+  template <typename Before>
+  ByFirstCharacter(std::span<const Row> table, Before before)
+      : group_of_(0x10000, 0) {
     groups_.emplace_back();  // group 0: no name
-    for (const NameRewrite& row : NameRewriteTable()) {
-      std::uint16_t& group = group_of_[row.key[0]];
+    for (const Row& row : table) {
+      std::uint16_t& group = group_of_[(row.*kName)[0]];
       if (group == 0) {
         group = static_cast<std::uint16_t>(groups_.size());
         groups_.emplace_back();
       }
       groups_[group].push_back(&row);
     }
-    for (auto& rows : groups_) {
-      std::stable_sort(rows.begin(), rows.end(),
-                       [](const NameRewrite* a, const NameRewrite* b) {
-                         return a->key.size() > b->key.size();
-                       });
-    }
-  }
-
-  // The longest name spelled at `pos`.
-  const NameRewrite* At(std::u32string_view text, std::size_t pos) const {
-    const char32_t c = text[pos];
-    if (c >= 0x10000 || group_of_[c] == 0) return nullptr;
-    for (const NameRewrite* row : groups_[group_of_[c]])
-      if (text.substr(pos).starts_with(row->key)) return row;
-    return nullptr;
-  }
-
- private:
-  std::vector<std::uint16_t> group_of_;
-  std::vector<std::vector<const NameRewrite*>> groups_;
-};
-
-const NamesByFirst& Names() {
-  static const NamesByFirst names;
-  return names;
-}
-
-// The drums whose names begin with each character below U+10000 (every
-// name does), in table order: most characters begin none, and are turned
-// away by one look-up.
-class DrumsByFirst {
- public:
-  DrumsByFirst() : group_of_(0x10000, 0) {
-    groups_.emplace_back();  // group 0: no drum
-    for (const DrumName& drum : DrumNameTable()) {
-      std::uint16_t& group = group_of_[drum.name[0]];
-      if (group == 0) {
-        group = static_cast<std::uint16_t>(groups_.size());
-        groups_.emplace_back();
-      }
-      groups_[group].push_back(&drum);
-    }
+    for (auto& rows : groups_) std::stable_sort(rows.begin(), rows.end(), before);
   }
 
   bool MayBegin(char32_t c) const { return c < 0x10000 && group_of_[c] != 0; }
 
-  // The first drum whose name is spelled at `pos`, in table order.
-  const DrumName* At(std::u32string_view text, std::size_t pos) const {
+  // The first row in its group whose name is spelled at `pos`.
+  const Row* At(std::u32string_view text, std::size_t pos) const {
     if (!MayBegin(text[pos])) return nullptr;
-    for (const DrumName* drum : groups_[group_of_[text[pos]]])
-      if (text.substr(pos).starts_with(drum->name)) return drum;
+    for (const Row* row : groups_[group_of_[text[pos]]])
+      if (text.substr(pos).starts_with(row->*kName)) return row;
     return nullptr;
   }
 
  private:
   std::vector<std::uint16_t> group_of_;
-  std::vector<std::vector<const DrumName*>> groups_;
+  std::vector<std::vector<const Row*>> groups_;
 };
 
-const DrumsByFirst& Drums() {
-  static const DrumsByFirst drums;
+// Names to rewrite, longest first: the longest name spelled is rewritten.
+const ByFirstCharacter<NameRewrite, &NameRewrite::key>& Names() {
+  static const ByFirstCharacter<NameRewrite, &NameRewrite::key> names(
+      NameRewriteTable(), [](const NameRewrite* a, const NameRewrite* b) {
+        return a->key.size() > b->key.size();
+      });
+  return names;
+}
+
+// Drum names in table order: the first one spelled is the drum.
+const ByFirstCharacter<DrumName, &DrumName::name>& Drums() {
+  static const ByFirstCharacter<DrumName, &DrumName::name> drums(
+      DrumNameTable(), [](const DrumName*, const DrumName*) { return false; });
   return drums;
 }
 
@@ -278,7 +252,7 @@ DrumConversion ConvertDrums(TracedText& text, std::size_t max_length) {
   out.Reserve(text.size() + text.size() / 2 + kTailRoom);
   int octave = kStartOctave;
   DrumConversion result;
-  const DrumsByFirst& drums = Drums();
+  const auto& drums = Drums();
   for (std::size_t pos = 0; pos < text.size();) {
     const DrumName* drum = drums.At(text.text, pos);
     if (drum == nullptr) {
@@ -643,7 +617,7 @@ void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
     bool replaced = false;
     std::size_t copied = 0;
     std::size_t projected = text.size();
-    const NamesByFirst& names = Names();
+    const auto& names = Names();
     for (std::size_t pos = 0; pos < text.size();) {
       const NameRewrite* name = names.At(text.text, pos);
       if (name == nullptr) {
