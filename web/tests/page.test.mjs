@@ -70,7 +70,9 @@ try {
       await page.click('.cm-content');
       await page.keyboard.press('Control+End');
       await page.keyboard.type('\nぱーと3\n楽器40 そ2そ2そ2');
-      await page.waitForFunction(() => document.querySelectorAll('#tracks tbody tr').length === 2);
+      // Conversions run as the keys come, so the list may first show the
+      // text typed so far: wait for the whole of it.
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '6');
       const rows = await page.$$eval('#tracks tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
       assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', '1', '0 Acoustic Grand Piano', '3'], ['3', '3', '40 Violin', '3']]);
       assert.equal(await page.getAttribute('#roll', 'data-notes'), '6');
