@@ -130,6 +130,10 @@ TEST(TracedStagesTest, MatchTheFastStagesOnGeneratedScores) {
   // Fill rests after a start marker that the budget cuts short.
   for (std::size_t budget : {0, 2, 6, 100})
     CompareStages(U"ど4S\nぱーと2\nど1+1+1+1+1", true, budget, "fill rests");
+  // A phrase recorded in three goes, whose recall is read while it records
+  // itself once more (and recalls itself again, up to the budget).
+  for (std::size_t budget : {0, 40, 4000})
+    CompareStages(U"＊1「ど」＊1「＊＊1「1「れ同」", true, budget, "self-recording");
   std::mt19937 random(20261213);
   for (int run = 0; run < 3000; ++run) {
     const std::u32string score = RandomScore(random);

@@ -421,8 +421,16 @@ class PhraseScanner {
     TracedText& phrase = phrases_[state_];
     if (phrase.size() <= longest_insert_) {
       const std::size_t room = longest_insert_ + 1 - phrase.size();
-      phrase.AppendRecalled(source, first, first + std::min(room, last - first),
-                            recall);
+      last = first + std::min(room, last - first);
+      if (&phrase == &source) {
+        // A phrase read while it records itself: the run is taken out
+        // first, as the phrase may move as it grows.
+        TracedText run;
+        run.AppendRecalled(source, first, last, recall);
+        phrase.AppendRange(run, 0, run.size());
+      } else {
+        phrase.AppendRecalled(source, first, last, recall);
+      }
     }
     has_notes_[state_] = true;
   }
