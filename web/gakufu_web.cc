@@ -9,36 +9,25 @@
 
 namespace {
 
-// Each note as kNoteFields numbers, in this order, for the page to read
-// straight from memory: a large score has hundreds of thousands of notes,
-// far too many to pass through JSON.
-enum NoteField {
-  kTrack, kPart, kStartTick, kLengthTicks, kKey, kVelocity, kLine, kColumn,
-  kNoteFields
-};
+// The page reads the notes straight from the module's memory, as the core
+// lays them out (a large score has hundreds of thousands of notes, far too
+// many to pass through JSON or to pack again): web/src/smf.js reads
+// CheckNote by these offsets, and the build stops here if they move.
+using gakufu::CheckNote;
+static_assert(sizeof(CheckNote) == 40);
+static_assert(offsetof(CheckNote, start_tick) == 0);
+static_assert(offsetof(CheckNote, length_ticks) == 8);
+static_assert(offsetof(CheckNote, at) == 16);  // line, then column
+static_assert(offsetof(CheckNote, track) == 32);
+static_assert(offsetof(CheckNote, part) == 33);
+static_assert(offsetof(CheckNote, key) == 34);
+static_assert(offsetof(CheckNote, velocity) == 35);
 
 // The text to convert, written by the caller into the room handed out by
 // gakufu_text_buffer, and the last result, kept until the next conversion.
 std::u32string text;
 gakufu::CheckResult result;
-std::vector<double> notes;
 std::string report;
-
-void PackNotes(const std::vector<gakufu::CheckNote>& from) {
-  notes.assign(from.size() * kNoteFields, 0);
-  double* out = notes.data();
-  for (const gakufu::CheckNote& note : from) {
-    out[kTrack] = note.track - 1;  // the page counts tracks from 0
-    out[kPart] = note.part;
-    out[kStartTick] = note.start_tick;
-    out[kLengthTicks] = note.length_ticks;
-    out[kKey] = note.key;
-    out[kVelocity] = note.velocity;
-    out[kLine] = note.at.line;  // 0: none
-    out[kColumn] = note.at.column;
-    out += kNoteFields;
-  }
-}
 
 }  // namespace
 
@@ -71,17 +60,18 @@ int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
   }
   result = gakufu::CheckScore(text, options, undecodable);
   std::u32string().swap(text);
-  PackNotes(result.notes);
   // Everything else goes as the check's own JSON, without the notes.
-  std::vector<gakufu::CheckNote>().swap(result.notes);
+  std::vector<CheckNote> notes = std::move(result.notes);
+  result.notes.clear();
   report = gakufu::CheckResultJson(result, "");
+  result.notes = std::move(notes);
   return result.track_count;
 }
 
 const char* gakufu_midi() { return result.midi.data(); }
 std::size_t gakufu_midi_size() { return result.midi.size(); }
-const double* gakufu_notes() { return notes.data(); }
-std::size_t gakufu_note_count() { return notes.size() / kNoteFields; }
+const CheckNote* gakufu_notes() { return result.notes.data(); }
+std::size_t gakufu_note_count() { return result.notes.size(); }
 const char* gakufu_report() { return report.c_str(); }
 
 }  // extern "C"

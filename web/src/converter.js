@@ -2,6 +2,7 @@
 // preview of the text being typed only in its latest version, and a fresh
 // worker after a conversion that grew the module's memory or ran too long
 // (WebAssembly memory never shrinks).
+import { Notes } from './smf.js';
 
 // The phrase recalls of a short score can grow it by millions of
 // characters; the page allows a sixteenth of the program's growth and of
@@ -73,8 +74,12 @@ export class Converter {
     if (!request || request.id !== id) return;
     this.busy = null;
     if (error || result.memoryBytes > MEMORY_TO_RESTART) this.restart();
-    if (error) request.reject(new Error(error));
-    else request.resolve(result);
+    if (error) {
+      request.reject(new Error(error));
+    } else {
+      result.notes = new Notes(result.notes);
+      request.resolve(result);
+    }
     this.pump();
   }
 }

@@ -1,7 +1,7 @@
 // The WebAssembly core in a worker: text in, the MIDI bytes and what the
 // page shows of them out.
 import createModule from '../../build/wasm/web/gakufu.mjs';
-import { NOTE_STRIDE, readTempos } from './smf.js';
+import { NOTE_BYTES, readTempos } from './smf.js';
 
 let module = null;
 
@@ -44,8 +44,9 @@ export function convertText(text, { rewrite, expansionBudget, maxOutputBytes }) 
   const length = writeText(text);
   module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length);
   const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
-  const first = module._gakufu_notes() >>> 3;
-  const notes = module.HEAPF64.slice(first, first + module._gakufu_note_count() * NOTE_STRIDE);
+  // The notes' bytes as they lie; the page reads them through smf.js's Notes.
+  const first = module._gakufu_notes();
+  const notes = module.HEAPU8.slice(first, first + module._gakufu_note_count() * NOTE_BYTES).buffer;
   const reportPointer = module._gakufu_report();
   let end = reportPointer;
   while (module.HEAPU8[end] !== 0) ++end;

@@ -13,7 +13,7 @@ import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
 import { fromShareFragment, toShareFragment } from './share.js';
-import { NOTE_STRIDE, isDrumChannel, noteAt } from './smf.js';
+import { isDrumChannel } from './smf.js';
 
 const STORAGE_KEY = 'gakufu.score';
 const REWRITE_KEY = 'gakufu.rewrite';
@@ -69,13 +69,14 @@ function findingRange(doc, finding) {
 // place to the place of the next note on the same line, or to a blank.
 // `shift` undoes the start marker inserted for playing from the caret.
 function noteRanges(doc, notes, shift) {
-  const count = notes.length / NOTE_STRIDE;
+  const { count } = notes;
   const from = new Int32Array(count).fill(-1);
   const to = new Int32Array(count);
   const starts = new Set();
   for (let i = 0; i < count; ++i) {
-    let { at } = noteAt(notes, i);
-    if (!at) continue;
+    const line = notes.line(i);
+    if (line === 0) continue;
+    let at = { line, column: notes.column(i) };
     if (shift && at.line === shift.line && at.column > shift.column) at = { line: at.line, column: at.column - 1 };
     from[i] = offsetOf(doc, at);
     starts.add(from[i]);
@@ -193,7 +194,7 @@ function show(result) {
   showTracks(result.tracks);
   roll.show(result);
   showFindings(result);
-  $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.length / NOTE_STRIDE}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+  $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.count}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
 }
 
 function formatSeconds(seconds) {
@@ -429,7 +430,7 @@ window.gakufu = {
   async convert(input, { rewrite: rewriteNames = true } = {}) {
     const request = typeof input === 'string' ? { text: input } : { bytes: new Uint8Array(input) };
     const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames });
-    const noteList = Array.from({ length: notes.length / NOTE_STRIDE }, (_, i) => noteAt(notes, i));
+    const noteList = Array.from({ length: notes.count }, (_, i) => notes.at(i));
     return { midi, tracks, notes: noteList, findings, milliseconds };
   },
   getText: text,

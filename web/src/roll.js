@@ -1,11 +1,6 @@
 // The piano roll: every note of every track on one canvas, one colour per
 // part, and the playing position as a line on a second canvas above it.
-import { NOTE_FIELDS, NOTE_STRIDE, noteAt, tempoMap } from './smf.js';
-
-const PART = NOTE_FIELDS.indexOf('part');
-const START = NOTE_FIELDS.indexOf('start_tick');
-const LENGTH = NOTE_FIELDS.indexOf('length_ticks');
-const KEY = NOTE_FIELDS.indexOf('key');
+import { Notes, tempoMap } from './smf.js';
 
 const MIN_KEYS = 24;
 
@@ -23,31 +18,31 @@ export class PianoRoll {
   constructor(notesCanvas, cursorCanvas) {
     this.canvas = notesCanvas;
     this.cursor = cursorCanvas;
-    this.notes = new Float64Array(0);
+    this.notes = new Notes();
     this.seconds = () => 0;
     this.onNoteClick = () => {};
     this.canvas.addEventListener('click', (event) => this.click(event));
     new ResizeObserver(() => this.draw()).observe(this.canvas);
   }
 
-  // notes packed as smf.js lays them out; starts and ends are kept in
-  // seconds for the player's cursor and the text it marks.
+  // notes as smf.js reads them; starts and ends are kept in seconds for the
+  // player's cursor and the text it marks.
   show({ notes, tempos, division }) {
     this.seconds = tempoMap(tempos, division);
     this.notes = notes;
-    const count = notes.length / NOTE_STRIDE;
+    const { count } = notes;
     this.starts = new Float64Array(count);
     this.ends = new Float64Array(count);
     this.duration = 1;
     let low = 127;
     let high = 0;
     for (let i = 0; i < count; ++i) {
-      const base = i * NOTE_STRIDE;
-      this.starts[i] = this.seconds(notes[base + START]);
-      this.ends[i] = this.seconds(notes[base + START] + notes[base + LENGTH]);
+      const start = notes.start(i);
+      this.starts[i] = this.seconds(start);
+      this.ends[i] = this.seconds(start + notes.length(i));
       this.duration = Math.max(this.duration, this.ends[i]);
-      low = Math.min(low, notes[base + KEY]);
-      high = Math.max(high, notes[base + KEY]);
+      low = Math.min(low, notes.key(i));
+      high = Math.max(high, notes.key(i));
     }
     this.canvas.dataset.notes = String(count);
     if (count === 0) [low, high] = [60, 72];
@@ -95,10 +90,9 @@ export class PianoRoll {
     }
     const h = Math.max(2, this.rowHeight - 1);
     for (let i = 0; i < this.starts.length; ++i) {
-      const base = i * NOTE_STRIDE;
-      g.fillStyle = partColour(this.notes[base + PART]);
+      g.fillStyle = partColour(this.notes.part(i));
       const x = this.x(this.starts[i]);
-      g.fillRect(x, this.y(this.notes[base + KEY]) + 0.5, Math.max(2, this.x(this.ends[i]) - x - 1), h);
+      g.fillRect(x, this.y(this.notes.key(i)) + 0.5, Math.max(2, this.x(this.ends[i]) - x - 1), h);
     }
     this.drawCursor(this.cursorTime);
   }
@@ -117,8 +111,8 @@ export class PianoRoll {
     const seconds = (offsetX / this.width) * this.duration;
     const slack = (3 / this.width) * this.duration;
     for (let i = 0; i < this.starts.length; ++i) {
-      if (this.notes[i * NOTE_STRIDE + KEY] === key && this.starts[i] - slack <= seconds && seconds <= this.ends[i] + slack) {
-        return noteAt(this.notes, i);
+      if (this.notes.key(i) === key && this.starts[i] - slack <= seconds && seconds <= this.ends[i] + slack) {
+        return this.notes.at(i);
       }
     }
     return null;

@@ -39,23 +39,40 @@ export function tempoMap(tempos, division) {
   };
 }
 
-// The notes travel packed, NOTE_STRIDE numbers each, in the order of
-// NOTE_FIELDS (as the WebAssembly entry lays them out): a large score has
-// hundreds of thousands of them, too many to hand between threads as
-// objects. line and column are 0 where no text made the note.
-export const NOTE_FIELDS = ['track', 'part', 'start_tick', 'length_ticks', 'key', 'velocity', 'line', 'column'];
-export const NOTE_STRIDE = NOTE_FIELDS.length;
-const [TRACK, PART, START, LENGTH, KEY, VELOCITY] = NOTE_FIELDS.keys();
+// The notes as the core lays them out in its memory, NOTE_BYTES each
+// (web/gakufu_web.cc holds the layout): a large score has hundreds of
+// thousands of them, too many to hand between threads as objects. They
+// travel as one buffer and are read through this view.
+export const NOTE_BYTES = 40;
 
-// One note as an object, { track, part, start_tick, length_ticks, key,
-// velocity, at: { line, column } | null }.
-export function noteAt(notes, index) {
-  const base = index * NOTE_STRIDE;
-  const note = {};
-  NOTE_FIELDS.slice(0, 6).forEach((name, k) => (note[name] = notes[base + k]));
-  const line = notes[base + 6];
-  note.at = line > 0 ? { line, column: notes[base + 7] } : null;
-  return note;
+export class Notes {
+  constructor(buffer = new ArrayBuffer(0)) {
+    this.buffer = buffer;
+    this.count = buffer.byteLength / NOTE_BYTES;
+    this.doubles = new Float64Array(buffer);
+    this.ints = new Int32Array(buffer);
+    this.bytes = new Uint8Array(buffer);
+  }
+
+  start(i) { return this.doubles[i * 5]; }
+  length(i) { return this.doubles[i * 5 + 1]; }
+  // 0 where no text made the note.
+  line(i) { return this.ints[i * 10 + 4]; }
+  column(i) { return this.ints[i * 10 + 5]; }
+  track(i) { return this.bytes[i * NOTE_BYTES + 32]; }
+  part(i) { return this.bytes[i * NOTE_BYTES + 33]; }
+  key(i) { return this.bytes[i * NOTE_BYTES + 34]; }
+  velocity(i) { return this.bytes[i * NOTE_BYTES + 35]; }
+
+  // One note as the check's JSON gives it: { track, part, start_tick,
+  // length_ticks, key, velocity, at: { line, column } | null }.
+  at(i) {
+    const line = this.line(i);
+    return {
+      track: this.track(i), part: this.part(i), start_tick: this.start(i), length_ticks: this.length(i),
+      key: this.key(i), velocity: this.velocity(i), at: line > 0 ? { line, column: this.column(i) } : null,
+    };
+  }
 }
 
 // The tempo changes of every track, for the timing of the notes.

@@ -15,7 +15,7 @@ self.onmessage = async ({ data }) => {
     const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes });
     result.milliseconds = performance.now() - started;
     if (bytes) result.text = source;
-    self.postMessage({ id, result }, [result.midi.buffer, result.notes.buffer]);
+    self.postMessage({ id, result }, [result.midi.buffer, result.notes]);
   } catch (error) {
     // Out of memory, most likely: the page starts a fresh worker.
     self.postMessage({ id, error: String(error) });

@@ -1,7 +1,7 @@
 // The playground in Chromium: the page gives the program's very bytes,
 // and its editor, roll, findings, player, share link and files work.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -39,6 +39,19 @@ function programOutput(bytes, rewrite) {
   }
 }
 
+// The program's check of the score (--check --json).
+function programCheck(bytes, rewrite) {
+  const dir = mkdtempSync(join(tmpdir(), 'gakufu-web-'));
+  try {
+    const score = join(dir, '曲楽譜.txt');
+    writeFileSync(score, bytes);
+    const { stdout } = spawnSync(native, ['--check', '--json', (rewrite ? '' : '#') + score], { encoding: 'utf8' });
+    return JSON.parse(stdout);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 const server = await serve();
 const browser = await launch();
 const page = await openPage(browser, server.url);
@@ -61,6 +74,19 @@ try {
         const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-midi')]);
         assert.equal(download.suggestedFilename(), '曲演奏.mid');
         assert.deepEqual(readFileSync(await download.path()), expected, `${name}: download`);
+      }
+    }],
+
+    ['every example gives the program\'s notes and findings through the API', async () => {
+      for (const { name, bytes, rewrite } of scores().filter((s) => s.name.startsWith('example'))) {
+        const expected = programCheck(bytes, rewrite);
+        const { notes, findings } = await page.evaluate(async ([data, r]) => {
+          const result = await window.gakufu.convert(new Uint8Array(data), { rewrite: r });
+          return { notes: result.notes, findings: result.findings };
+        }, [Array.from(bytes), rewrite]);
+        assert.ok(notes.length > 0, name);
+        assert.deepEqual(notes, expected.notes.map(({ recalled_at: _, ...note }) => note), `${name}: notes`);
+        assert.deepEqual(findings, expected.findings, `${name}: findings`);
       }
     }],
 
