@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SIZES=${SIZES:-"1 10 100"}
-KINDS="plain commands parts phrases drums names start"
+KINDS="plain commands parts phrases drums names start rhythmwords"
 RUNS=${RUNS:-5}  # runs per score; the fastest counts
 
 tools/need-packages.sh cmake ninja-build g++ libbenchmark-dev abcmidi time
@@ -56,7 +56,7 @@ rows = {}
 for b in data["benchmarks"]:
     stage, kind = b["name"].split("/")[:2]
     rows.setdefault(stage, {})[kind] = b
-kinds = ["plain", "commands", "parts", "phrases", "drums", "names", "start"]
+kinds = ["plain", "commands", "parts", "phrases", "drums", "names", "start", "rhythmwords"]
 print("%-20s" % "stage (MB/s)" + "".join("%10s" % k for k in kinds))
 for stage, by_kind in rows.items():
     if stage == "WriteOutput":

@@ -226,6 +226,21 @@ void StartScore(Writer& w, Random& random) {
   }
 }
 
+void RhythmWordsScore(Writer& w) {
+  constexpr std::string_view kName = "ほい";
+  constexpr std::string_view kWord = "りずむ";
+  const std::size_t count = w.target() / (kName.size() + kWord.size());
+  w.Put("し");
+  w.CountNotes(1);
+  for (std::string_view piece : {kName, kWord}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      w.Put(piece);
+      if (i % 64 == 63) w.Put("\n");
+    }
+    w.Put("\n");
+  }
+}
+
 }  // namespace
 
 std::optional<ScoreKind> KindNamed(std::string_view name) {
@@ -245,6 +260,7 @@ GeneratedScore MakeScore(ScoreKind kind, std::size_t bytes) {
     case ScoreKind::kDrums: DrumsScore(w, random); break;
     case ScoreKind::kNames: NamesScore(w, random); break;
     case ScoreKind::kStart: StartScore(w, random); break;
+    case ScoreKind::kRhythmWords: RhythmWordsScore(w); break;
   }
   return w.Take();
 }

@@ -19,6 +19,10 @@ enum class ScoreKind {
   kDrums,      // drum names in part 10 and in parts with the rhythm word
   kNames,      // instrument names and chord symbols
   kStart,      // plain notes with a start marker near the end
+  // "し", then half the score "ほい", then half "りずむ": every rhythm word
+  // converts the part again, and each conversion makes one more drum name
+  // of a note and the next "ほい"
+  kRhythmWords,
 };
 
 struct KindInfo {
@@ -29,7 +33,7 @@ inline constexpr KindInfo kKinds[] = {
     {ScoreKind::kPlain, "plain"},     {ScoreKind::kCommands, "commands"},
     {ScoreKind::kParts, "parts"},     {ScoreKind::kPhrases, "phrases"},
     {ScoreKind::kDrums, "drums"},     {ScoreKind::kNames, "names"},
-    {ScoreKind::kStart, "start"},
+    {ScoreKind::kStart, "start"},     {ScoreKind::kRhythmWords, "rhythmwords"},
 };
 
 std::optional<ScoreKind> KindNamed(std::string_view name);

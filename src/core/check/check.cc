@@ -16,7 +16,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "check/traced_stages.h"
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
 #include "score/leading_number.h"
@@ -25,12 +24,6 @@
 
 namespace gakufu {
 namespace {
-
-using check::kNoSource;
-using check::StageEvent;
-using check::StageNote;
-using check::Trace;
-using check::TracedConversion;
 
 constexpr double kTicksPerQuarter = 96;
 constexpr double kDefaultMicrosPerQuarter = 500000;  // 120 a minute
@@ -316,7 +309,7 @@ constexpr std::u32string_view kPlainWords[] = {
 // kana and kanji nothing reads, and which command values do nothing.
 class ReadingCheck {
  public:
-  ReadingCheck(const std::u32string& text, const check::Origins& at,
+  ReadingCheck(const std::u32string& text, const CharOrigins& at,
                const std::unordered_set<std::uint32_t>& recalls,
                std::vector<std::uint32_t>& unread,
                std::vector<RawFinding>& findings)
@@ -417,7 +410,7 @@ class ReadingCheck {
 
   void Unread(std::size_t pos) {
     const char32_t c = text_[pos];
-    if (!check::IsWordCharacter(c) || c == U'S') return;
+    if (!IsWordCharacter(c) || c == U'S') return;
     const std::uint32_t source = at_.Source(pos);
     if (source == kNoSource) return;
     if (c == U'同' && recalls_.contains(source)) return;
@@ -430,7 +423,7 @@ class ReadingCheck {
   }
 
   const std::u32string& text_;
-  const check::Origins& at_;
+  const CharOrigins& at_;
   const std::unordered_set<std::uint32_t>& recalls_;
   std::vector<std::uint32_t>& unread_;
   std::vector<RawFinding>& findings_;
@@ -511,14 +504,15 @@ CheckResult CheckScore(std::u32string_view text,
                        const ConversionOptions& options,
                        std::span<const std::size_t> undecodable_at) {
   CheckResult result;
-  TracedConversion traced =
-      check::TraceStages(text, options.rewrite_names, options.expansion_budget);
-  result.track_count = traced.track_count;
-  result.notices = std::move(traced.notices);
-
+  // The conversion's own stages, keeping the origin of every character.
   PartTable parts;
-  for (int slot = 1; slot < kSlotCount; ++slot)
-    parts[slot] = std::move(traced.parts[slot].text);
+  OriginTable<CharOrigins> origins;
+  StageLog log;
+  result.track_count = ReadScore(text, parts, origins, log);
+  if (result.track_count > 0) PrepareParts(parts, origins, options, log);
+  result.notices = StageNotices(log);
+  std::u32string().swap(parts[0]);
+  origins[0].Release();
   SmfWriter writer(&result.midi);
   writer.WriteHeaderChunk(result.track_count);
   // Room for the file at once, as the conversion makes it.
@@ -538,12 +532,12 @@ CheckResult CheckScore(std::u32string_view text,
   }
 
   std::vector<RawFinding> raw;
-  for (const StageNote& note : traced.log.notes) raw.push_back(FromStage(note));
+  for (const StageNote& note : log.notes) raw.push_back(FromStage(note));
 
   // The texts are read first, and each note's trace taken, so that the
   // texts and their traces are let go before the notes are made.
-  const std::unordered_set<std::uint32_t> recalls(traced.log.recalls.begin(),
-                                                  traced.log.recalls.end());
+  const std::unordered_set<std::uint32_t> recalls(log.recalls.begin(),
+                                                  log.recalls.end());
   std::vector<std::uint32_t> unread;
   std::array<bool, kSlotCount> played{};
   std::array<std::vector<Trace>, kSlotCount> note_traces;
@@ -552,7 +546,7 @@ CheckResult CheckScore(std::u32string_view text,
     std::u32string& part = parts[slot];
     if (part.empty()) continue;
     played[slot] = true;
-    check::Origins& at = traced.parts[slot].at;
+    CharOrigins& at = origins[slot];
     for (const NoteList::SilentNote& silent : compiled.Silent(slot)) {
       const Trace trace = at[silent.letter];
       if (part[silent.letter] != U'H' && trace.source != kNoSource)

@@ -47,6 +47,35 @@ std::string OutputCutNotice(const PartTable& parts, int cut_slot) {
          (later_tracks ? "と後のぱーと" : "") + "は書き出していません。";
 }
 
+template <typename Origins>
+void PrepareParts(PartTable& parts, OriginTable<Origins>& at,
+                  const ConversionOptions& options, StageLog& log) {
+  ExpansionBudget budget(options.expansion_budget);
+  if (options.rewrite_names) RewriteNames(parts, at, budget, log);
+  PrepareRhythmParts(parts, at, budget, log);
+  const int marked = ScanPhrases(parts, at, budget, log);
+  if (marked != 0) StartFromMarker(parts, at, marked, budget, log);
+}
+template void PrepareParts(PartTable&, OriginTable<NoOrigins>&,
+                           const ConversionOptions&, StageLog&);
+template void PrepareParts(PartTable&, OriginTable<CharOrigins>&,
+                           const ConversionOptions&, StageLog&);
+
+std::vector<std::string> StageNotices(const StageLog& log) {
+  std::vector<std::string> notices;
+  for (const StageNote& note : log.notes) {
+    const int slot = static_cast<int>(note.number);
+    switch (note.event) {
+      case StageEvent::kRewriteCut: notices.push_back(RewriteCutNotice(slot)); break;
+      case StageEvent::kDrumCut: notices.push_back(DrumCutNotice(slot)); break;
+      case StageEvent::kPhraseCut: notices.push_back(PhraseCutNotice(slot)); break;
+      case StageEvent::kStartCut: notices.push_back(StartCutNotice(slot)); break;
+      default: break;  // what the check reports
+    }
+  }
+  return notices;
+}
+
 ConversionResult ConvertParts(PartTable parts,
                               const ConversionOptions& options) {
   ConversionResult result;
@@ -55,20 +84,10 @@ ConversionResult ConvertParts(PartTable parts,
   writer.WriteHeaderChunk(result.track_count);
   if (result.track_count == 0) return result;
 
-  ExpansionBudget budget(options.expansion_budget);
-  if (options.rewrite_names) {
-    for (int slot : RewriteNames(parts, budget))
-      result.notices.push_back(RewriteCutNotice(slot));
-  }
-  for (int slot : PrepareRhythmParts(parts, budget))
-    result.notices.push_back(DrumCutNotice(slot));
-  const PhraseScanResult phrases = ScanPhrases(parts, budget);
-  for (int slot : phrases.cut_short_slots)
-    result.notices.push_back(PhraseCutNotice(slot));
-  if (phrases.start_slot != 0) {
-    for (int slot : StartFromMarker(parts, phrases.start_slot, budget))
-      result.notices.push_back(StartCutNotice(slot));
-  }
+  OriginTable<NoOrigins> at;
+  StageLog log;
+  PrepareParts(parts, at, options, log);
+  result.notices = StageNotices(log);
   // A note of a few characters makes about ten bytes: room for that much
   // saves growing the output step by step, with a copy at every step.
   // Room that stays unused is never touched, so it costs no memory.

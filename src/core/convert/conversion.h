@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "score/origins.h"
 #include "score/part_table.h"
 
 namespace gakufu {
@@ -54,9 +55,19 @@ std::string PhraseCutNotice(int slot);
 std::string StartCutNotice(int slot);
 std::string OutputCutNotice(const PartTable& parts, int cut_slot);
 
+// The text stages after the reader in their fixed order: name rewriting
+// (when chosen), the rhythm, phrase and start-marker stages. The
+// conversion keeps no origins; the check keeps them and reads the log.
+template <typename Origins>
+void PrepareParts(PartTable& parts, OriginTable<Origins>& at,
+                  const ConversionOptions& options, StageLog& log);
+
+// The notices of the cuts in `log`, in the order they happened.
+std::vector<std::string> StageNotices(const StageLog& log);
+
 // Writes the header for the tracks counted in `parts`, then (when there is
-// any) runs name rewriting, the rhythm, phrase and start-marker stages and
-// compiles one track per non-empty part 1 to 16.
+// any) runs the text stages and compiles one track per non-empty part 1 to
+// 16.
 ConversionResult ConvertParts(PartTable parts,
                               const ConversionOptions& options = {});
 

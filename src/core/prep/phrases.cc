@@ -13,6 +13,7 @@
 #include "score/block_scan.h"
 #include "score/leading_number.h"
 #include "score/notation.h"
+#include "score/origins.h"
 
 namespace gakufu {
 namespace {
@@ -49,42 +50,76 @@ struct PendingText {
   int phrase;  // or kOwnText
   std::size_t next;
   std::size_t end;
+  // The recall in the part's own text that brought the stretch (through
+  // nested recalls: the outermost, where its notes are heard), or
+  // kNoSource; with origins kept only.
+  std::uint32_t recall;
 };
 
+template <typename Origins>
 class PhraseScanner {
  public:
-  explicit PhraseScanner(ExpansionBudget& budget)
-      : budget_(budget), longest_insert_(budget.left()) {}
+  PhraseScanner(ExpansionBudget& budget, StageLog& log)
+      : budget_(budget), longest_insert_(budget.left()), log_(log) {}
 
   // Scans one non-empty part and rewrites it with its recalls expanded and
   // the tail appended.
-  void ScanPart(std::u32string& text, int slot, PhraseScanResult& result);
+  void ScanPart(std::u32string& text, Origins& at, int slot);
+
+  // The marked part: the highest that scanned an "S" (0: none). With
+  // origins kept, every "S" but the marker is logged as without effect.
+  int Finish() {
+    if constexpr (Origins::kKept) {
+      // The first "S" scanned in the marked part is the marker.
+      bool marker_found = false;
+      for (const auto& [slot, source] : markers_) {
+        if (start_slot_ != 0 && slot == start_slot_ && !marker_found) {
+          marker_found = true;
+          continue;
+        }
+        log_.notes.push_back({StageEvent::kMarkerWithoutEffect, source});
+      }
+    }
+    return start_slot_;
+  }
 
  private:
   // Runs one recorder step; returns the phrase to insert, or kIdle.
-  int PhraseStep(char32_t c);
-  void HeaderStep(char32_t c);
-  void Record(int phrase, char32_t c);
-  const std::u32string& Source(const PendingText& pending) const {
-    return pending.phrase == kOwnText ? own_text_ : phrases_[pending.phrase];
+  int PhraseStep(char32_t c, Trace trace);
+  void HeaderStep(char32_t c, Trace trace);
+  void Marker(int slot, std::uint32_t source) {
+    if (slot != 0) start_slot_ = slot;
+    if constexpr (Origins::kKept) markers_.emplace_back(slot, source);
   }
 
   ExpansionBudget& budget_;
   // No recall can insert more than the budget holds at the start.
   const std::size_t longest_insert_;
+  StageLog& log_;
   // Slot 0 is the header buffer; it keeps its contents from one part to the
   // next unless a header is accepted or abandoned.
   std::array<std::u32string, kPhraseLimit> phrases_;
+  std::array<Origins, kPhraseLimit> phrases_at_;
   int state_ = kIdle;
+  int start_slot_ = 0;
   std::u32string own_text_;
+  Origins own_at_;
+  // With origins kept: whether a phrase holds more than the "同" of
+  // recalls, where the header being read began, and every "S" scanned.
+  std::array<bool, kPhraseLimit> has_notes_{};
+  std::uint32_t header_star_ = kNoSource;
+  std::vector<std::pair<int, std::uint32_t>> markers_;
 };
 
-void PhraseScanner::HeaderStep(char32_t c) {
+template <typename Origins>
+void PhraseScanner<Origins>::HeaderStep(char32_t c, Trace trace) {
   std::u32string& header = phrases_[0];
-  if (c == U'*')
+  if (c == U'*') {
     state_ = kReadingHeader;
-  else
+    header_star_ = trace.source;
+  } else {
     header.push_back(c);
+  }
   const double value = c == U':' ? LeadingNumber(header) : 0;
   if (value > 0 && value < kPhraseLimit) {
     state_ = PhraseNumber(value);
@@ -93,32 +128,36 @@ void PhraseScanner::HeaderStep(char32_t c) {
   if (header.size() > kHeaderLimit) {
     state_ = kIdle;
     header.clear();
+    if constexpr (Origins::kKept)
+      log_.notes.push_back({StageEvent::kPhraseHeaderAbandoned, header_star_});
   }
 }
 
-void PhraseScanner::Record(int phrase, char32_t c) {
-  // A phrase one character longer than any recall could insert is as
-  // useless as a longer one.
-  if (phrases_[phrase].size() <= longest_insert_) phrases_[phrase].push_back(c);
-}
-
-int PhraseScanner::PhraseStep(char32_t c) {
+template <typename Origins>
+int PhraseScanner<Origins>::PhraseStep(char32_t c, Trace trace) {
   if (state_ == kIdle || state_ == kReadingHeader) {
-    HeaderStep(c);
+    HeaderStep(c, trace);
     return kIdle;
   }
   const int phrase = state_;
-  Record(phrase, c);
+  // A phrase one character longer than any recall could insert is as
+  // useless as a longer one.
+  if (phrases_[phrase].size() <= longest_insert_) {
+    phrases_[phrase].push_back(c);
+    phrases_at_[phrase].push_back(trace);
+  }
   if (c == U'同') {
     state_ = kIdle;
     return phrase;
   }
+  if constexpr (Origins::kKept) has_notes_[phrase] = true;
   if (c == U']' || c == U'*' || c == U'|') state_ = kIdle;
   return kIdle;
 }
 
-void PhraseScanner::ScanPart(std::u32string& text, int slot,
-                             PhraseScanResult& result) {
+template <typename Origins>
+void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
+                                      int slot) {
   state_ = kIdle;
   // Without a "*" nothing is recorded or recalled: only the marker matters,
   // and the part keeps its text, with no copy of it made.
@@ -128,14 +167,25 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
       first_mark != end &&
       (*first_mark == U'*' || FindEither(first_mark, end, U'*', U'*') != end);
   if (!has_star) {
-    if (slot != 0 && first_mark != end) result.start_slot = slot;
+    if (first_mark != end) {
+      if constexpr (Origins::kKept) {
+        for (const char32_t* mark = first_mark; mark != end;
+             mark = FindEither(mark + 1, end, U'S', U'S'))
+          Marker(slot, at.Source(static_cast<std::size_t>(mark - text.data())));
+      } else {
+        Marker(slot, kNoSource);
+      }
+    }
     text.append(kPartTail);
+    at.Append(kPartTail.size(), Trace{});
     return;
   }
   own_text_ = std::move(text);
+  own_at_ = std::move(at);
   // The scan covers the rest at the front of the tail; the bar marks after
   // it are never scanned.
   own_text_.append(kPartTail.substr(0, kTailRestLength));
+  own_at_.Append(kTailRestLength, Trace{});
   // The length the part's text has reached, tail included: the limit is
   // checked against it before every insertion.
   const std::size_t initial_length =
@@ -145,35 +195,53 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
   bool cut_short = false;
 
   std::u32string out;
+  Origins out_at;
   out.reserve(length);
-  std::vector<PendingText> pending = {{kOwnText, 0, own_text_.size()}};
+  out_at.reserve(length);
+  std::vector<PendingText> pending = {{kOwnText, 0, own_text_.size(), kNoSource}};
   while (!pending.empty()) {
     PendingText& top = pending.back();
     if (top.next == top.end) {
       pending.pop_back();
       continue;
     }
-    const std::u32string& source = Source(top);
+    const bool own = top.phrase == kOwnText;
+    const std::u32string& source = own ? own_text_ : phrases_[top.phrase];
+    const Origins& source_at = own ? own_at_ : phrases_at_[top.phrase];
     if (state_ == kIdle) {
       // Idle, only "*" and "S" matter: copy everything before them at once.
       const char32_t* const first = source.data() + top.next;
       const char32_t* const last = source.data() + top.end;
       const char32_t* const stop = FindEither(first, last, U'*', U'S');
+      const auto count = static_cast<std::size_t>(stop - first);
       out.append(first, stop);
-      top.next += static_cast<std::size_t>(stop - first);
+      out_at.AppendRecalled(source_at, top.next, top.next + count, top.recall);
+      top.next += count;
       if (stop == last) continue;
     }
+    Trace trace = source_at[top.next];
+    if (top.recall != kNoSource) trace.recall = top.recall;
     const char32_t c = source[top.next++];
     out.push_back(c);
-    if (c == U'S' && slot != 0) result.start_slot = slot;
+    out_at.push_back(trace);
+    if (c == U'S') Marker(slot, trace.source);
     if (state_ == kIdle && c != U'*') continue;
-    const int recalled = PhraseStep(c);
+    const int recalled = PhraseStep(c, trace);
     if (recalled == kIdle) continue;
 
+    if constexpr (Origins::kKept) {
+      log_.recalls.push_back(trace.source);
+      if (!has_notes_[recalled])
+        log_.notes.push_back({StageEvent::kPhraseNotRecorded, trace.source,
+                              double(recalled)});
+    }
     // A recall can re-record what it inserts and so grow the part without
     // end.
     const std::size_t size = phrases_[recalled].size();
     if (cut_short || size > max_length || length > max_length - size) {
+      if (!cut_short)
+        log_.notes.push_back(
+            {StageEvent::kPhraseCut, trace.source, double(slot)});
       cut_short = true;
       continue;
     }
@@ -181,23 +249,43 @@ void PhraseScanner::ScanPart(std::u32string& text, int slot,
     // A finished stretch is dropped first, so that a chain of recalls each
     // at the end of the text before it does not deepen the stack.
     if (top.next == top.end) pending.pop_back();
-    pending.push_back({recalled, 0, size});
+    const std::uint32_t outer =
+        trace.recall != kNoSource ? trace.recall : trace.source;
+    pending.push_back({recalled, 0, size, outer});
   }
+  if (state_ == kReadingHeader && Origins::kKept)
+    log_.notes.push_back({StageEvent::kPhraseHeaderAbandoned, header_star_});
   out.append(kPartTail.substr(kTailRestLength));
+  out_at.Append(kPartTail.size() - kTailRestLength, Trace{});
   text = std::move(out);
+  at = std::move(out_at);
   own_text_.clear();
+  own_at_.Release();
   budget_.Charge(initial_length, length);
-  if (cut_short) result.cut_short_slots.push_back(slot);
 }
 
 }  // namespace
 
-PhraseScanResult ScanPhrases(PartTable& parts, ExpansionBudget& budget) {
-  PhraseScanResult result;
-  PhraseScanner scanner(budget);
+template <typename Origins>
+int ScanPhrases(PartTable& parts, OriginTable<Origins>& at,
+                ExpansionBudget& budget, StageLog& log) {
+  PhraseScanner<Origins> scanner(budget, log);
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (!parts[slot].empty()) scanner.ScanPart(parts[slot], slot, result);
+    if (!parts[slot].empty()) scanner.ScanPart(parts[slot], at[slot], slot);
   }
+  return scanner.Finish();
+}
+template int ScanPhrases(PartTable&, OriginTable<NoOrigins>&, ExpansionBudget&,
+                         StageLog&);
+template int ScanPhrases(PartTable&, OriginTable<CharOrigins>&,
+                         ExpansionBudget&, StageLog&);
+
+PhraseScanResult ScanPhrases(PartTable& parts, ExpansionBudget& budget) {
+  OriginTable<NoOrigins> at;
+  StageLog log;
+  PhraseScanResult result;
+  result.start_slot = ScanPhrases(parts, at, budget, log);
+  result.cut_short_slots = log.Slots(StageEvent::kPhraseCut);
   return result;
 }
 

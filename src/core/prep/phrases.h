@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "score/origins.h"
 #include "score/part_table.h"
 
 namespace gakufu {
@@ -19,6 +20,11 @@ struct PhraseScanResult {
 // From the first recall that would grow the score past the budget on, a
 // part's recalls still record their "同" but insert nothing.
 PhraseScanResult ScanPhrases(PartTable& parts, ExpansionBudget& budget);
+// The same over origins: returns the marked part and logs the cuts (and,
+// with origins kept, what the check reports).
+template <typename Origins>
+int ScanPhrases(PartTable& parts, OriginTable<Origins>& at,
+                ExpansionBudget& budget, StageLog& log);
 PhraseScanResult ScanPhrases(PartTable& parts);  // the default budget
 
 }  // namespace gakufu

@@ -162,9 +162,12 @@ static_assert([] {
 
 // Appends the drum's note, preceded by the octave command when the drum
 // lies in another octave than the previous one; returns the index of the
-// note letter in `out`.
+// note letter in `out`. All of it comes from the drum's name, whose first
+// character came from `trace`.
+template <typename Origins>
 std::size_t AppendDrumNote(const DrumName& drum, int* octave,
-                           std::u32string& out) {
+                           std::u32string& out, Origins& out_at, Trace trace) {
+  const std::size_t before = out.size();
   if (drum.octave != *octave) {
     out += kOctaveCommand;
     out.push_back(static_cast<char32_t>(U'0' + drum.octave));
@@ -172,17 +175,22 @@ std::size_t AppendDrumNote(const DrumName& drum, int* octave,
   }
   const std::size_t letter = out.size() + (drum.note[0] == U'~' ? 1 : 0);
   out += drum.note;
+  out_at.Append(out.size() - before, trace);
   return letter;
 }
 
 // One conversion of a whole text, stopped at the name whose note would
 // make the result longer than `max_length` (the rest is copied as it is);
-// false when that happened. `letters`, when given, receives the index in
-// the result of every note letter written. The text between names is
-// copied in runs.
-bool ConvertDrumText(std::u32string_view text, std::size_t max_length,
-                     std::u32string& out, std::vector<std::size_t>* letters) {
+// false when that happened, and *cut_at is then the place of that name.
+// `letters`, when given, receives the index in the result of every note
+// letter written. The text between names is copied in runs.
+template <typename Origins>
+bool ConvertDrumText(std::u32string_view text, const Origins& at,
+                     std::size_t max_length, std::u32string& out,
+                     Origins& out_at, std::vector<std::size_t>* letters,
+                     std::uint32_t* cut_at) {
   out.reserve(text.size() + text.size() / 2);
+  out_at.reserve(text.size() + text.size() / 2);
   int octave = kStartOctave;
   std::size_t pos = 0;
   std::size_t copied = 0;  // text before this is in `out`
@@ -208,15 +216,19 @@ bool ConvertDrumText(std::u32string_view text, std::size_t max_length,
                            (n - pos - drum->name.size()) >
                        max_length) {
       complete = false;
+      *cut_at = at.Source(pos);
       break;
     }
     out.append(text.substr(copied, pos - copied));
-    const std::size_t letter = AppendDrumNote(*drum, &octave, out);
+    out_at.AppendRange(at, copied, pos);
+    const std::size_t letter =
+        AppendDrumNote(*drum, &octave, out, out_at, at[pos]);
     if (letters != nullptr) letters->push_back(letter);
     pos += drum->name.size();
     copied = pos;
   }
   out.append(text.substr(copied));
+  out_at.AppendRange(at, copied, text.size());
   return complete;
 }
 
@@ -243,15 +255,23 @@ bool ConvertDrumText(std::u32string_view text, std::size_t max_length,
 // of the edits before them, kept in a Fenwick tree. Every character carries
 // the index of a character of the first text at or before its place, which
 // orders an edit against the words.
-template <typename Index>
+//
+// With origins kept, every character also carries its place in the score;
+// a note takes the place of the name it was written for. Recalls come later
+// than this stage, so a place is all there is to carry.
+template <typename Index, typename Origins>
 class ReconversionChain {
  public:
   static constexpr std::size_t kNotFound = std::u32string::npos;
 
-  ReconversionChain(std::u32string_view text,
+  ReconversionChain(std::u32string_view text, const Origins& at,
                     const std::vector<std::size_t>& letters,
                     std::size_t max_length)
       : length_(text.size()), max_length_(max_length) {
+    if constexpr (Origins::kKept) {
+      source_.resize(text.size());
+      for (std::size_t i = 0; i < text.size(); ++i) source_[i] = at.Source(i);
+    }
     const std::size_t n = text.size();
     chars_.assign(text.begin(), text.end());
     prev_.resize(n);
@@ -296,11 +316,14 @@ class ReconversionChain {
     if (matches.empty()) return false;
     int octave = kStartOctave;
     std::u32string piece;
+    NoOrigins piece_at;  // a piece comes from the name's first character
     for (const Match& match : matches) {
       piece.clear();
-      const std::size_t letter = AppendDrumNote(*match.drum, &octave, piece);
+      const std::size_t letter =
+          AppendDrumNote(*match.drum, &octave, piece, piece_at, Trace{});
       if (length_ - match.drum->name.size() + piece.size() > max_length_) {
         cut_short_ = true;
+        if constexpr (Origins::kKept) cut_at_ = source_[match.start];
         return false;
       }
       Replace(match, piece, letter);
@@ -309,11 +332,16 @@ class ReconversionChain {
   }
 
   bool cut_short() const { return cut_short_; }
+  // The place of the name where the limit stopped the conversions.
+  std::uint32_t cut_at() const { return cut_at_; }
 
-  std::u32string Text() const {
+  std::u32string Text(Origins& at) const {
     std::u32string text;
-    for (Index node = head_; node != kNone; node = next_[node])
+    at.resize(0);
+    for (Index node = head_; node != kNone; node = next_[node]) {
       text.push_back(chars_[node]);
+      if constexpr (Origins::kKept) at.push_back({source_[node], kNoSource});
+    }
     return text;
   }
 
@@ -369,6 +397,8 @@ class ReconversionChain {
       last = next_[last];
     const Index after = next_[last];
     const Index origin = origin_[match.start];
+    [[maybe_unused]] std::uint32_t source = kNoSource;
+    if constexpr (Origins::kKept) source = source_[match.start];
     Index before = prev_[match.start];
     for (std::size_t i = 0; i < piece.size(); ++i) {
       const Index node = static_cast<Index>(chars_.size());
@@ -376,6 +406,7 @@ class ReconversionChain {
       prev_.push_back(before);
       next_.push_back(kNone);
       origin_.push_back(origin);
+      if constexpr (Origins::kKept) source_.push_back(source);
       if (before == kNone) {
         head_ = node;
       } else {
@@ -421,6 +452,9 @@ class ReconversionChain {
   std::size_t length_;  // of the current text
   const std::size_t max_length_;
   bool cut_short_ = false;
+  std::uint32_t cut_at_ = kNoSource;
+  // The place of each node's character, with origins kept.
+  std::vector<std::uint32_t> source_;
 };
 
 // The conversions after the first add at most six characters per character
@@ -429,16 +463,18 @@ constexpr std::size_t kMaxNarrowChain =
     std::numeric_limits<std::uint32_t>::max() / 8;
 
 // Returns false when the part's limit stopped the conversions.
-template <typename Index>
+template <typename Index, typename Origins>
 bool FollowConversions(const std::vector<std::size_t>& letters,
                        std::size_t word, std::size_t max_length,
-                       std::u32string& text) {
-  ReconversionChain<Index> chain(text, letters, max_length);
+                       std::u32string& text, Origins& at,
+                       std::uint32_t* cut_at) {
+  ReconversionChain<Index, Origins> chain(text, at, letters, max_length);
   while (chain.Convert()) {
     word = chain.FindWord(word + 1);
-    if (word == ReconversionChain<Index>::kNotFound) break;
+    if (word == ReconversionChain<Index, Origins>::kNotFound) break;
   }
-  text = chain.Text();
+  text = chain.Text(at);
+  *cut_at = chain.cut_at();
   return !chain.cut_short();
 }
 
@@ -448,50 +484,77 @@ bool FollowConversions(const std::vector<std::size_t>& letters,
 // lengthened the text before the word lets the scan meet it again. The bar
 // marks that close the part hold no word or name, so the scan effectively
 // covers the text before them. Returns false when the part would have grown
-// past `max_length`.
-bool ConvertAtRhythmWords(std::u32string& text, std::size_t max_length) {
+// past `max_length`, and sets *cut_at to the place of the name where that
+// happened.
+template <typename Origins>
+bool ConvertAtRhythmWords(std::u32string& text, Origins& at,
+                          std::size_t max_length, std::uint32_t* cut_at) {
   const std::size_t first = FindRhythmWord(text, 0);
   if (first == std::u32string::npos) return true;
   std::vector<std::size_t> letters;
   std::u32string converted;
-  const bool complete = ConvertDrumText(text, max_length, converted, &letters);
+  Origins converted_at;
+  const bool complete = ConvertDrumText<Origins>(
+      text, at, max_length, converted, converted_at, &letters, cut_at);
   text = std::move(converted);
+  at = std::move(converted_at);
   const std::size_t next =
       complete ? FindRhythmWord(text, first + 1) : std::u32string::npos;
   if (next == std::u32string::npos) return complete;
   if (text.size() <= kMaxNarrowChain)
-    return FollowConversions<std::uint32_t>(letters, next, max_length, text);
-  return FollowConversions<std::uint64_t>(letters, next, max_length, text);
+    return FollowConversions<std::uint32_t>(letters, next, max_length, text,
+                                            at, cut_at);
+  return FollowConversions<std::uint64_t>(letters, next, max_length, text, at,
+                                          cut_at);
 }
 
 // Part 10's drum names, converted once.
-bool ConvertRhythmSlot(PartTable& parts, std::size_t max_length) {
+template <typename Origins>
+bool ConvertRhythmSlot(std::u32string& text, Origins& at,
+                       std::size_t max_length, std::uint32_t* cut_at) {
   std::u32string converted;
-  const bool complete =
-      ConvertDrumText(parts[kRhythmSlot], max_length, converted, nullptr);
-  parts[kRhythmSlot] = std::move(converted);
+  Origins converted_at;
+  const bool complete = ConvertDrumText<Origins>(
+      text, at, max_length, converted, converted_at, nullptr, cut_at);
+  text = std::move(converted);
+  at = std::move(converted_at);
   return complete;
 }
 
 }  // namespace
 
-std::vector<int> PrepareRhythmParts(PartTable& parts, ExpansionBudget& budget) {
-  std::vector<int> cut_short;
+template <typename Origins>
+void PrepareRhythmParts(PartTable& parts, OriginTable<Origins>& at,
+                        ExpansionBudget& budget, StageLog& log) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     std::u32string& text = parts[slot];
     if (text.empty()) continue;
     const std::size_t before = text.size();
     const std::size_t max_length = budget.LimitFor(before);
+    std::uint32_t cut_at = kNoSource;
     // Part 10 is converted once; its own rhythm words would convert a copy
     // that is thrown away, so they change nothing.
-    const bool complete = slot == kRhythmSlot
-                              ? ConvertRhythmSlot(parts, max_length)
-                              : ConvertAtRhythmWords(text, max_length);
-    if (!complete) cut_short.push_back(slot);
+    const bool complete =
+        slot == kRhythmSlot
+            ? ConvertRhythmSlot(text, at[slot], max_length, &cut_at)
+            : ConvertAtRhythmWords(text, at[slot], max_length, &cut_at);
+    if (!complete)
+      log.notes.push_back({StageEvent::kDrumCut, cut_at, double(slot)});
     budget.Charge(before, text.size());
     text += kBarMarks;
+    at[slot].Append(kBarMarks.size(), Trace{});
   }
-  return cut_short;
+}
+template void PrepareRhythmParts(PartTable&, OriginTable<NoOrigins>&,
+                                 ExpansionBudget&, StageLog&);
+template void PrepareRhythmParts(PartTable&, OriginTable<CharOrigins>&,
+                                 ExpansionBudget&, StageLog&);
+
+std::vector<int> PrepareRhythmParts(PartTable& parts, ExpansionBudget& budget) {
+  OriginTable<NoOrigins> at;
+  StageLog log;
+  PrepareRhythmParts(parts, at, budget, log);
+  return log.Slots(StageEvent::kDrumCut);
 }
 
 std::vector<int> PrepareRhythmParts(PartTable& parts) {
@@ -502,7 +565,10 @@ std::vector<int> PrepareRhythmParts(PartTable& parts) {
 std::span<const DrumName> DrumNameTable() { return kDrumNameTable; }
 
 void ConvertDrumNames(PartTable& parts) {
-  ConvertRhythmSlot(parts, std::numeric_limits<std::size_t>::max());
+  NoOrigins at;
+  std::uint32_t cut_at = kNoSource;
+  ConvertRhythmSlot(parts[kRhythmSlot], at,
+                    std::numeric_limits<std::size_t>::max(), &cut_at);
 }
 
 }  // namespace gakufu

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "score/origins.h"
 #include "score/part_table.h"
 
 namespace gakufu {
@@ -17,6 +18,9 @@ namespace gakufu {
 // A part whose conversion would grow the score past the budget keeps its
 // drum names as written from the name that would have passed it on; the
 // slots where that happened are returned in ascending order.
+template <typename Origins>
+void PrepareRhythmParts(PartTable& parts, OriginTable<Origins>& at,
+                        ExpansionBudget& budget, StageLog& log);
 std::vector<int> PrepareRhythmParts(PartTable& parts, ExpansionBudget& budget);
 std::vector<int> PrepareRhythmParts(PartTable& parts);  // the default budget
 // Converts the drum names of slot 10 in place: each becomes its note,

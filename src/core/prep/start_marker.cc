@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "score/notation.h"
+#include "score/origins.h"
 
 namespace gakufu {
 namespace {
@@ -57,7 +58,8 @@ bool LookAheadIs(std::u32string_view text, std::size_t pos,
 
 // Reads text[0, scan_end) as the compiler reads notes, lengths, ties, chords
 // and the default length, and reports to `pass`:
-//   pass.Other(c): c was read outside a note and opens none; false stops;
+//   pass.Other(c, pos): c, at text[pos], was read outside a note and opens
+//     none; false stops;
 //   pass.Copy(first, last): text[first, last) belongs to the command before;
 //   pass.NoteFinished(length, chord_member, letter, end): the note whose
 //     text is text[letter, end) is finished.
@@ -107,7 +109,7 @@ void ScanNotes(std::u32string_view text, std::size_t scan_end, Pass& pass) {
       length_pending = true;
       tie_pending = false;
       note_length = tie_base = default_length;
-    } else if (!pass.Other(c)) {
+    } else if (!pass.Other(c, pos)) {
       return;
     }
     if (default_length_pending) {
@@ -136,7 +138,7 @@ void ScanNotes(std::u32string_view text, std::size_t scan_end, Pass& pass) {
 // Adds up the notes before the first "S", each sum made whole.
 class MeasurePass {
  public:
-  bool Other(char32_t c) const { return c != U'S'; }
+  bool Other(char32_t c, std::size_t) const { return c != U'S'; }
   void Copy(std::size_t, std::size_t) const {}
   void NoteFinished(double length, bool chord_member, std::size_t,
                     std::size_t) {
@@ -150,25 +152,32 @@ class MeasurePass {
   double start_time_ = 0;
 };
 
-// Rewrites one part from the start time on.
+// Rewrites one part from the start time on. The rests that fill a note
+// come from its letter.
+template <typename Origins>
 class CutPass {
  public:
   // At most `max_fill` characters of rests fill the note that sounds on
   // past the start time.
-  CutPass(std::u32string_view text, double start_time, std::size_t max_fill)
-      : text_(text), remaining_(start_time), max_fill_(max_fill) {}
+  CutPass(std::u32string_view text, const Origins& at, double start_time,
+          std::size_t max_fill)
+      : text_(text), at_(at), remaining_(start_time), max_fill_(max_fill) {}
 
-  // Whether the rests could not fill all of that note.
+  // Whether the rests could not fill all of that note, and the place of
+  // that note.
   bool fill_cut_short() const { return fill_cut_short_; }
+  std::uint32_t fill_cut_at() const { return fill_cut_at_; }
 
-  bool Other(char32_t c) {
+  bool Other(char32_t c, std::size_t pos) {
     // A gap before the cut would still shift the kept notes; its bar mark
     // keeps the place without the time.
     out_.push_back(!cut_done_ && c == U'間' ? U'|' : c);
+    out_at_.push_back(at_[pos]);
     return true;
   }
   void Copy(std::size_t first, std::size_t last) {
     out_.append(text_.substr(first, last - first));
+    out_at_.AppendRange(at_, first, last);
   }
   void NoteFinished(double length, bool chord_member, std::size_t letter,
                     std::size_t end) {
@@ -183,22 +192,28 @@ class CutPass {
           return;
         }
         cut_done_ = true;
-        AppendFillRests(counted - remaining_);
+        AppendFillRests(counted - remaining_, letter);
         return;
       }
       cut_done_ = true;
     }
     out_.append(text_.substr(letter, end - letter));
+    out_at_.AppendRange(at_, letter, end);
   }
 
-  std::u32string Finish() {
-    out_.resize(out_.size() > kDroppedEnd ? out_.size() - kDroppedEnd : 0);
+  void Finish(std::u32string& text, Origins& at) {
+    const std::size_t kept =
+        out_.size() > kDroppedEnd ? out_.size() - kDroppedEnd : 0;
+    out_.resize(kept);
+    out_at_.resize(kept);
     out_.append(kPartTail);
-    return std::move(out_);
+    out_at_.Append(kPartTail.size(), Trace{});
+    text = std::move(out_);
+    at = std::move(out_at_);
   }
 
  private:
-  void AppendFillRests(double remainder) {
+  void AppendFillRests(double remainder, std::size_t letter) {
     std::size_t filled = 0;
     for (const FillRest& rest : kFillRests) {
       do {
@@ -206,29 +221,33 @@ class CutPass {
         filled += rest.text.size();
         if (filled > max_fill_) {
           fill_cut_short_ = true;
+          fill_cut_at_ = at_.Source(letter);
           return;
         }
         out_.append(rest.text);
+        out_at_.Append(rest.text.size(), at_[letter]);
         remainder -= rest.ticks;
       } while (rest.repeats);
     }
   }
 
   std::u32string_view text_;
+  const Origins& at_;
   double remaining_;
   bool cut_done_ = false;
   std::u32string out_;
+  Origins out_at_;
   const std::size_t max_fill_;
   bool fill_cut_short_ = false;
+  std::uint32_t fill_cut_at_ = kNoSource;
 };
 
 }  // namespace
 
-std::vector<int> StartFromMarker(PartTable& parts, int marked_slot,
-                                 ExpansionBudget& budget) {
-  std::vector<int> cut_short;
-  if (marked_slot < kFirstCutSlot || marked_slot > kLastCutSlot)
-    return cut_short;
+template <typename Origins>
+void StartFromMarker(PartTable& parts, OriginTable<Origins>& at,
+                     int marked_slot, ExpansionBudget& budget, StageLog& log) {
+  if (marked_slot < kFirstCutSlot || marked_slot > kLastCutSlot) return;
   MeasurePass measure;
   ScanNotes(parts[marked_slot], parts[marked_slot].size(), measure);
 
@@ -238,15 +257,28 @@ std::vector<int> StartFromMarker(PartTable& parts, int marked_slot,
     const std::size_t length = text.size();
     // Padded in place: a padded copy would hold a third text in memory.
     text.append(kCutPadding);
+    at[slot].Append(kCutPadding.size(), Trace{});
     // A note tied on for a whole part takes three characters of rests
     // for each of its ties: that growth is paid from the budget.
-    CutPass cut(text, measure.start_time(), budget.left());
+    CutPass<Origins> cut(text, at[slot], measure.start_time(), budget.left());
     ScanNotes(text, length + 1, cut);
-    text = cut.Finish();
+    cut.Finish(text, at[slot]);
     budget.Charge(length, text.size());
-    if (cut.fill_cut_short()) cut_short.push_back(slot);
+    if (cut.fill_cut_short())
+      log.notes.push_back({StageEvent::kStartCut, cut.fill_cut_at(), double(slot)});
   }
-  return cut_short;
+}
+template void StartFromMarker(PartTable&, OriginTable<NoOrigins>&, int,
+                              ExpansionBudget&, StageLog&);
+template void StartFromMarker(PartTable&, OriginTable<CharOrigins>&, int,
+                              ExpansionBudget&, StageLog&);
+
+std::vector<int> StartFromMarker(PartTable& parts, int marked_slot,
+                                 ExpansionBudget& budget) {
+  OriginTable<NoOrigins> at;
+  StageLog log;
+  StartFromMarker(parts, at, marked_slot, budget, log);
+  return log.Slots(StageEvent::kStartCut);
 }
 
 std::vector<int> StartFromMarker(PartTable& parts, int marked_slot) {

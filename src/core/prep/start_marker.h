@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "score/origins.h"
 #include "score/part_table.h"
 
 namespace gakufu {
@@ -15,6 +16,10 @@ namespace gakufu {
 // that much early.
 std::vector<int> StartFromMarker(PartTable& parts, int marked_slot,
                                  ExpansionBudget& budget);
+// The same over origins, the cuts logged.
+template <typename Origins>
+void StartFromMarker(PartTable& parts, OriginTable<Origins>& at,
+                     int marked_slot, ExpansionBudget& budget, StageLog& log);
 std::vector<int> StartFromMarker(PartTable& parts, int marked_slot);  // the default budget
 
 }  // namespace gakufu

@@ -7,24 +7,32 @@
 #include <cstdlib>
 #include <string>
 
+#include "score/notation.h"
+
 namespace gakufu {
 namespace {
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-double ReadRadix(std::u32string_view text, std::size_t i, int radix) {
+double ReadRadix(std::u32string_view text, std::size_t i, int radix,
+                 std::size_t* used) {
   double value = 0;
   for (; i < text.size(); ++i) {
     const int digit = HexValue(text[i]);
     if (digit < 0 || digit >= radix) break;
     value = value * radix + digit;
   }
+  *used = i;
   return value;
 }
 
 }  // namespace
 
 double LeadingNumber(std::u32string_view text) {
+  std::size_t used = 0;
+  return LeadingNumber(text, &used);
+}
+
+double LeadingNumber(std::u32string_view text, std::size_t* used) {
+  *used = 0;
   std::size_t i = 0;
   // Only the blanks before the number are passed over: score text has lost
   // its blanks already, and a tab inside a number ends it.
@@ -34,9 +42,9 @@ double LeadingNumber(std::u32string_view text) {
     ++i;
   if (i + 1 < text.size() && text[i] == U'&') {
     if (text[i + 1] == U'H' || text[i + 1] == U'h')
-      return ReadRadix(text, i + 2, 16);
+      return ReadRadix(text, i + 2, 16, used);
     if (text[i + 1] == U'O' || text[i + 1] == U'o')
-      return ReadRadix(text, i + 2, 8);
+      return ReadRadix(text, i + 2, 8, used);
     return 0;
   }
 
@@ -53,8 +61,10 @@ double LeadingNumber(std::u32string_view text) {
       value = value * 10 + static_cast<int>(text[j] - U'0');
     const char32_t next = j < text.size() ? text[j] : U'\0';
     if (j > first_digit && !IsDigit(next) && next != U'.' && next != U'E' &&
-        next != U'e')
+        next != U'e') {
+      *used = j;
       return negative ? -value : value;
+    }
   }
 
   // Gather the longest prefix of the form [sign] digits [. digits]
@@ -75,6 +85,7 @@ double LeadingNumber(std::u32string_view text) {
     }
   }
   if (!any_digit) return 0;
+  *used = i;
   if (i < text.size() && (text[i] == U'E' || text[i] == U'e')) {
     std::size_t j = i + 1;
     std::string exponent = "e";
@@ -85,7 +96,10 @@ double LeadingNumber(std::u32string_view text) {
       exponent += static_cast<char>(text[j]);
       exponent_digit = true;
     }
-    if (exponent_digit) number += exponent;
+    if (exponent_digit) {
+      number += exponent;
+      *used = j;
+    }
   }
   const char* first = number.data();
   if (*first == '+') ++first;

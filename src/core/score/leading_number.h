@@ -2,6 +2,7 @@
 #ifndef GAKUFU_SCORE_LEADING_NUMBER_H_
 #define GAKUFU_SCORE_LEADING_NUMBER_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace gakufu {
@@ -11,6 +12,8 @@ namespace gakufu {
 // stops at the first character that does not fit. Text that does not begin
 // with a number gives 0.
 double LeadingNumber(std::u32string_view text);
+// The same, and *used is set to the characters read (0 when none).
+double LeadingNumber(std::u32string_view text, std::size_t* used);
 
 // The value of a hexadecimal digit in either case, or -1. Header-only, for
 // any reader of hexadecimal text.

@@ -40,7 +40,24 @@ inline constexpr double kInitialBasePitch = 12 * kStartOctave;
 inline constexpr std::u32string_view kCommandInitialTable =
     U"長|上下お楽て残音幅こぱや強弱間)*り調";
 
+constexpr bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 constexpr bool IsLengthDigit(char32_t c) { return c >= U'1' && c <= U'9'; }
+
+// Letters, kana and kanji: what a writer means to be read. Everything else
+// (blanks, bar lines, punctuation, brackets, symbols, tabs) may stand
+// anywhere for layout, and the check passes it over in silence.
+constexpr bool IsWordCharacter(char32_t c) {
+  if (c < 0x80) return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+  return (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ') ||
+         (c >= U'\u3041' && c <= U'\u309F') ||  // hiragana
+         (c >= U'\u30A0' && c <= U'\u30FF' && c != U'・' && c != U'ー') ||
+         (c >= U'\uFF66' && c <= U'\uFF9F') ||  // half-width katakana
+         c == U'々' || c == U'〆' ||
+         (c >= U'\u3400' && c <= U'\u4DBF') ||  // kanji
+         (c >= U'\u4E00' && c <= U'\u9FFF') ||
+         (c >= U'\uF900' && c <= U'\uFAFF') ||
+         (c >= U'\U00020000' && c <= U'\U0003FFFF');
+}
 constexpr bool IsNoteLetter(char32_t c) { return c >= U'A' && c <= U'H'; }
 // Asked for nearly every character of a part: ASCII, which most note text
 // is, is settled by a bitmap made from the table, and other characters

@@ -199,42 +199,54 @@ NameAt NextName(std::u32string_view text, std::size_t pos) {
   return {text.size(), nullptr};
 }
 
-// Returns false when the limit stopped the rewriting. The limit is checked
-// against the length the whole text would have with the rest copied as it
-// is, so a part that only shrinks or stays within it is never cut short.
-// The text between names is copied in runs, and a text without names is
-// left as it is, without a copy.
-bool RewriteText(std::u32string& text, std::size_t max_length) {
+// Returns false when the limit stopped the rewriting, and sets *cut_at to
+// the place of the name where it stopped. The limit is checked against the length the
+// whole text would have with the rest copied as it is, so a part that only
+// shrinks or stays within it is never cut short. The text between names is
+// copied in runs, and a text without names is left as it is, without a
+// copy. A name's replacement comes from the name's first character.
+template <typename Origins>
+bool RewriteText(std::u32string& text, Origins& at, std::size_t max_length,
+                 std::uint32_t* cut_at) {
   const std::u32string_view source(text);
   std::u32string out;
+  Origins out_at;
   std::size_t projected = text.size();
   std::size_t copied = 0;  // source before this is in `out`
   bool replaced = false;
   bool complete = true;
   for (std::size_t pos = 0;;) {
-    const auto [at, e] = NextName(source, pos);
+    const auto [found, e] = NextName(source, pos);
     if (e == nullptr) break;
-    pos = at;
+    pos = found;
     if (e->replacement.size() > e->key.size()) {
       const std::size_t growth = e->replacement.size() - e->key.size();
       if (projected + growth > max_length) {
         complete = false;
+        *cut_at = at.Source(pos);
         break;
       }
       projected += growth;
     } else {
       projected -= e->key.size() - e->replacement.size();
     }
-    if (!replaced) out.reserve(text.size());
+    if (!replaced) {
+      out.reserve(text.size());
+      out_at.reserve(text.size());
+    }
     replaced = true;
     out.append(source.substr(copied, pos - copied));
+    out_at.AppendRange(at, copied, pos);
     out.append(e->replacement);
+    out_at.Append(e->replacement.size(), at[pos]);
     pos += e->key.size();
     copied = pos;
   }
   if (!replaced) return complete;
   out.append(source.substr(copied));
+  out_at.AppendRange(at, copied, text.size());
   text = std::move(out);
+  at = std::move(out_at);
   return complete;
 }
 
@@ -242,16 +254,29 @@ bool RewriteText(std::u32string& text, std::size_t max_length) {
 
 std::span<const NameRewrite> NameRewriteTable() { return kRewriteTable; }
 
-std::vector<int> RewriteNames(PartTable& parts, ExpansionBudget& budget) {
-  std::vector<int> cut_short;
+template <typename Origins>
+void RewriteNames(PartTable& parts, OriginTable<Origins>& at,
+                  ExpansionBudget& budget, StageLog& log) {
   for (int slot = 1; slot < kSlotCount; ++slot) {
     std::u32string& text = parts[slot];
     if (text.empty()) continue;
     const std::size_t before = text.size();
-    if (!RewriteText(text, budget.LimitFor(before))) cut_short.push_back(slot);
+    std::uint32_t cut_at = kNoSource;
+    if (!RewriteText(text, at[slot], budget.LimitFor(before), &cut_at))
+      log.notes.push_back({StageEvent::kRewriteCut, cut_at, double(slot)});
     budget.Charge(before, text.size());
   }
-  return cut_short;
+}
+template void RewriteNames(PartTable&, OriginTable<NoOrigins>&,
+                           ExpansionBudget&, StageLog&);
+template void RewriteNames(PartTable&, OriginTable<CharOrigins>&,
+                           ExpansionBudget&, StageLog&);
+
+std::vector<int> RewriteNames(PartTable& parts, ExpansionBudget& budget) {
+  OriginTable<NoOrigins> at;
+  StageLog log;
+  RewriteNames(parts, at, budget, log);
+  return log.Slots(StageEvent::kRewriteCut);
 }
 
 std::vector<int> RewriteNames(PartTable& parts) {

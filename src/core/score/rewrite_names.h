@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "score/origins.h"
 #include "score/part_table.h"
 
 namespace gakufu {
@@ -17,7 +18,10 @@ namespace gakufu {
 // left alone. A part whose rewritten text would grow by more than the
 // budget has left keeps the rest of its text unchanged from the name that
 // would have passed it; the slots where that happened are returned in
-// ascending order.
+// ascending order (with origins kept: logged where they happened).
+template <typename Origins>
+void RewriteNames(PartTable& parts, OriginTable<Origins>& at,
+                  ExpansionBudget& budget, StageLog& log);
 std::vector<int> RewriteNames(PartTable& parts, ExpansionBudget& budget);
 std::vector<int> RewriteNames(PartTable& parts);  // the default budget
 

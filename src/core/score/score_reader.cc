@@ -8,6 +8,7 @@
 #include "score/fold_rules.h"
 #include "score/leading_number.h"
 #include "score/notation.h"
+#include "score/origins.h"
 
 namespace gakufu {
 namespace {
@@ -90,8 +91,13 @@ char32_t Entry(char32_t c) {
 }
 
 // Folds every character of `line` onto the end of *out, keeping the
-// comment state across calls.
-void FoldLine(std::u32string_view line, bool* in_comment, std::u32string* out) {
+// comment state across calls. With origins kept, each character written is
+// given its place: `first` is the place of the line's first character, and
+// *comment_opened is set to that of a "(" that opens a comment.
+template <typename Origins>
+void FoldLine(std::u32string_view line, std::uint32_t first, bool* in_comment,
+              std::uint32_t* comment_opened, std::u32string* out,
+              Origins& at) {
   constexpr char32_t kClose = U')' | kMarked;
   // No character folds into more than two ("D" becomes "~D"): room is made
   // for a block at a time and filled through a pointer, then trimmed to
@@ -102,17 +108,30 @@ void FoldLine(std::u32string_view line, bool* in_comment, std::u32string* out) {
     const std::u32string_view block = line.substr(done, kBlock);
     const std::size_t start = out->size();
     out->resize(start + 2 * block.size());
-    char32_t* const first = out->data() + start;
-    char32_t* next = first;
+    char32_t* const begin = out->data() + start;
+    char32_t* next = begin;
     const char32_t* in = block.data();
     const char32_t* const end = in + block.size();
+    [[maybe_unused]] std::uint32_t* source = nullptr;
+    if constexpr (Origins::kKept) {
+      at.resize(start + 2 * block.size());
+      source = at.sources() + start;
+    }
+    // The place of the character just read.
+    [[maybe_unused]] const auto place = [&] {
+      return static_cast<std::uint32_t>(first + (in - 1 - line.data()));
+    };
+    const auto put = [&](char32_t c) {
+      *next++ = c;
+      if constexpr (Origins::kKept) *source++ = place();
+    };
     while (in != end) {
       if (comment) {
         // Only the closing mark counts, and is kept.
         const char32_t c = *in++;
         if (c < kTableEnd && Entry(c) == kClose) {
           comment = false;
-          *next++ = U')';
+          put(U')');
         }
         continue;
       }
@@ -121,62 +140,120 @@ void FoldLine(std::u32string_view line, bool* in_comment, std::u32string* out) {
         const char32_t c = *in++;
         if (c >= kTableEnd) {
           // Folds to itself, so only the value kDropped is dropped.
-          if (c != kDropped) *next++ = c;
+          if (c != kDropped) put(c);
           continue;
         }
         const char32_t entry = Entry(c);
         // Most characters fold by a store.
         if ((entry & kMarked) == 0) {
-          *next++ = entry;
+          put(entry);
           continue;
         }
         if (entry == kDropped) continue;
         const char32_t folded = entry & ~kMarked;
         if (folded == U'(') {
           comment = true;
+          if constexpr (Origins::kKept) *comment_opened = place();
           break;
         }
-        if (folded != U')') *next++ = U'~';  // before "D" and "E"
-        *next++ = folded;
+        if (folded != U')') put(U'~');  // before "D" and "E"
+        put(folded);
       }
     }
-    out->resize(start + static_cast<std::size_t>(next - first));
+    const auto written = static_cast<std::size_t>(next - begin);
+    out->resize(start + written);
+    at.resize(start + written);
   }
   *in_comment = comment;
 }
 
+// Folds lines one at a time into a part table; the state (current part,
+// open comment, skip region) runs on across lines.
+template <typename Origins>
+class Reader {
+ public:
+  // Empties slots 1 to 16.
+  Reader(PartTable& parts, OriginTable<Origins>& at, StageLog& log)
+      : parts_(parts), at_(at), log_(log) {
+    for (int slot = 1; slot < kSlotCount; ++slot) {
+      parts_[slot].clear();
+      at_[slot].resize(0);
+    }
+  }
+
+  void ReadLine(std::u32string_view line, std::uint32_t first) {
+    // The line is folded straight onto the end of the current part and
+    // taken back off when it turns out to be a marker or a part switch:
+    // most lines stay, and this saves copying each of them once more.
+    std::u32string& part = parts_[current_part_];
+    Origins& at = at_[current_part_];
+    const std::size_t start = part.size();
+    FoldLine(line, first, &in_comment_, &comment_opened_, &part, at);
+    const std::u32string_view folded = std::u32string_view(part).substr(start);
+    if (folded.starts_with(kSkipStart)) {
+      if (!in_skip_region_) skip_opened_ = at.Source(start);
+      in_skip_region_ = true;
+    }
+    const auto take_back = [&] {
+      part.resize(start);
+      at.resize(start);
+    };
+    if (folded.starts_with(kSkipEnd)) {
+      in_skip_region_ = false;
+      take_back();
+      return;
+    }
+    if (in_skip_region_) {
+      take_back();
+      return;
+    }
+    if (folded.starts_with(kPartWord)) {
+      // Only the four characters after the word are read: ぱーと00016 is 1.
+      std::size_t used = 0;
+      const double n =
+          LeadingNumber(folded.substr(kPartWord.size(), 4), &used);
+      if constexpr (Origins::kKept) {
+        // Whatever a writer means to be read after the number is dropped.
+        for (std::size_t i = kPartWord.size() + used; i < folded.size(); ++i) {
+          if (!IsWordCharacter(folded[i]) && !IsDigit(folded[i])) continue;
+          log_.notes.push_back(
+              {StageEvent::kPartLineText, at.Source(start + i)});
+          break;
+        }
+      }
+      const double slot = n > 16 ? 0 : n;
+      if (slot >= 0) {
+        current_part_ = static_cast<int>(MakeWhole(slot));
+        if (Origins::kKept && current_part_ == 0)
+          log_.notes.push_back(
+              {StageEvent::kPartNotPlayed, at.Source(start), n});
+      }
+      take_back();
+    }
+  }
+
+  // What was left open at the end of the score.
+  void Finish() {
+    if constexpr (Origins::kKept) {
+      if (in_comment_)
+        log_.notes.push_back({StageEvent::kUnclosedComment, comment_opened_});
+      if (in_skip_region_)
+        log_.notes.push_back({StageEvent::kUnclosedSkipRegion, skip_opened_});
+    }
+  }
+
+ private:
+  PartTable& parts_;
+  OriginTable<Origins>& at_;
+  StageLog& log_;
+  int current_part_ = 1;
+  bool in_skip_region_ = false;
+  bool in_comment_ = false;
+  std::uint32_t comment_opened_ = kNoSource;
+  std::uint32_t skip_opened_ = kNoSource;
+};
+
 }  // namespace
-
-ScoreReader::ScoreReader(PartTable* parts) : parts_(parts) {
-  for (int slot = 1; slot < kSlotCount; ++slot) (*parts_)[slot].clear();
-}
-
-void ScoreReader::ReadLine(std::u32string_view line) {
-  // The line is folded straight onto the end of the current part and taken
-  // back off when it turns out to be a marker or a part switch: most lines
-  // stay, and this saves copying each of them once more.
-  std::u32string& part = (*parts_)[current_part_];
-  const std::size_t start = part.size();
-  FoldLine(line, &in_comment_, &part);
-  const std::u32string_view folded = std::u32string_view(part).substr(start);
-  if (folded.starts_with(kSkipStart)) in_skip_region_ = true;
-  if (folded.starts_with(kSkipEnd)) {
-    in_skip_region_ = false;
-    part.resize(start);
-    return;
-  }
-  if (in_skip_region_) {
-    part.resize(start);
-    return;
-  }
-  if (folded.starts_with(kPartWord)) {
-    // Only the four characters after the word are read: ぱーと00016 is 1.
-    const double n = LeadingNumber(folded.substr(kPartWord.size(), 4));
-    part.resize(start);
-    const double slot = n > 16 ? 0 : n;
-    if (slot >= 0) current_part_ = static_cast<int>(MakeWhole(slot));
-  }
-}
 
 std::u32string_view NextLine(std::u32string_view text, std::size_t* pos) {
   // Both line ends are at or below CR, so the scan makes one comparison per
@@ -205,11 +282,27 @@ std::u32string_view NextLine(std::u32string_view text, std::size_t* pos) {
   return std::u32string_view(start, static_cast<std::size_t>(end - start));
 }
 
-int ReadScore(std::u32string_view text, PartTable& parts) {
-  ScoreReader score_reader(&parts);
+template <typename Origins>
+int ReadScore(std::u32string_view text, PartTable& parts,
+              OriginTable<Origins>& at, StageLog& log) {
+  Reader<Origins> reader(parts, at, log);
   std::size_t pos = 0;
-  while (pos < text.size()) score_reader.ReadLine(NextLine(text, &pos));
+  while (pos < text.size()) {
+    const auto first = static_cast<std::uint32_t>(pos);
+    reader.ReadLine(NextLine(text, &pos), first);
+  }
+  reader.Finish();
   return CountTracks(parts);
+}
+template int ReadScore(std::u32string_view, PartTable&,
+                       OriginTable<NoOrigins>&, StageLog&);
+template int ReadScore(std::u32string_view, PartTable&,
+                       OriginTable<CharOrigins>&, StageLog&);
+
+int ReadScore(std::u32string_view text, PartTable& parts) {
+  OriginTable<NoOrigins> at;
+  StageLog log;
+  return ReadScore(text, parts, at, log);
 }
 
 static_assert(kFoldDropped == kDropped);
@@ -224,7 +317,9 @@ char32_t FoldCharacter(char32_t c) {
 std::u32string FoldText(std::u32string_view text) {
   std::u32string out;
   bool in_comment = false;
-  FoldLine(text, &in_comment, &out);
+  std::uint32_t comment_opened = kNoSource;
+  NoOrigins at;
+  FoldLine(text, 0, &in_comment, &comment_opened, &out, at);
   return out;
 }
 

@@ -8,30 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "score/origins.h"
 #include "score/part_table.h"
 
 namespace gakufu {
-
-// Folds lines one at a time into a part table; the state (current part,
-// open comment, skip region) runs on across lines.
-class ScoreReader {
- public:
-  // Empties slots 1 to 16 of *parts, which must outlive the reader.
-  explicit ScoreReader(PartTable* parts);
-  void ReadLine(std::u32string_view line);
-
- private:
-  PartTable* parts_;
-  int current_part_ = 1;
-  bool in_skip_region_ = false;
-  bool in_comment_ = false;
-};
 
 // The line of `text` that starts at *pos, without its line end (CR LF, LF
 // or CR); *pos moves past the line end. Call while *pos < text.size().
 std::u32string_view NextLine(std::u32string_view text, std::size_t* pos);
 
-// Reads every line of the decoded score `text` and returns the track count.
+// Reads every line of the decoded score `text` into slots 1 to 16 (slot 0
+// gathers the lines of parts that are not played, and is added to) and
+// returns the track count. With origins kept, `at` receives the place of
+// every character and `log` what was passed over.
+template <typename Origins>
+int ReadScore(std::u32string_view text, PartTable& parts,
+              OriginTable<Origins>& at, StageLog& log);
 int ReadScore(std::u32string_view text, PartTable& parts);
 
 // What the folding rules make of one character outside a comment: a single

@@ -1,21 +1,19 @@
-// The text stages once more, written plainly, each character carrying the
-// place in the score it came from. The ordinary
-// conversion keeps its fast stages and pays nothing for this; the check of
-// a score runs these, and the tests hold them against the fast ones.
-#ifndef GAKUFU_CHECK_TRACED_STAGES_H_
-#define GAKUFU_CHECK_TRACED_STAGES_H_
+// Where the characters of a part text came from in the decoded score, as a
+// choice made at compile time: the conversion keeps nothing and pays
+// nothing, the check keeps four bytes a character. Every stage is written
+// once over this choice.
+#ifndef GAKUFU_SCORE_ORIGINS_H_
+#define GAKUFU_SCORE_ORIGINS_H_
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "score/part_table.h"
 
-namespace gakufu::check {
+namespace gakufu {
 
 // Characters of the decoded score are counted from 0; text that a stage
 // writes of its own (the part tail, bar marks) comes from none.
@@ -28,12 +26,31 @@ struct Trace {
   std::uint32_t recall = kNoSource;
 };
 
-// The origins of a text's characters: four bytes a character for its place
-// in the score, and the recalls apart, as runs of characters brought by one
-// recall. Most text comes through none, and recalled text in long runs, so
-// this keeps a third less than a full trace a character.
-class Origins {
+// The conversion's choice: no origins. Every operation does nothing, and a
+// stage's calls to them vanish when it is compiled.
+class NoOrigins {
  public:
+  static constexpr bool kKept = false;
+
+  Trace operator[](std::size_t) const { return {}; }
+  std::uint32_t Source(std::size_t) const { return kNoSource; }
+  void push_back(Trace) {}
+  void Append(std::size_t, Trace) {}
+  void AppendRange(const NoOrigins&, std::size_t, std::size_t) {}
+  void AppendRecalled(const NoOrigins&, std::size_t, std::size_t,
+                      std::uint32_t) {}
+  void reserve(std::size_t) {}
+  void resize(std::size_t) {}
+  void Release() {}
+};
+
+// The check's choice: four bytes a character for its place in the score,
+// and the recalls apart, as runs of characters brought by one recall. Most
+// text comes through none, and recalled text in long runs.
+class CharOrigins {
+ public:
+  static constexpr bool kKept = true;
+
   Trace operator[](std::size_t i) const { return {sources_[i], RecallAt(i)}; }
   std::uint32_t Source(std::size_t i) const { return sources_[i]; }
   // The same, for a caller that asks in order of `i`: `run` holds its
@@ -49,7 +66,7 @@ class Origins {
   }
   std::size_t size() const { return sources_.size(); }
   // The places alone, to be written in bulk by a stage that makes no
-  // recalls (the room is made with Resize).
+  // recalls (the room is made with resize).
   std::uint32_t* sources() { return sources_.data(); }
 
   void push_back(Trace trace) {
@@ -62,7 +79,8 @@ class Origins {
     sources_.insert(sources_.end(), n, trace.source);
     AddRecall(i, static_cast<std::uint32_t>(i + n), trace.recall);
   }
-  void AppendRange(const Origins& from, std::size_t first, std::size_t last) {
+  void AppendRange(const CharOrigins& from, std::size_t first,
+                   std::size_t last) {
     const auto base = static_cast<std::uint32_t>(sources_.size());
     sources_.insert(sources_.end(),
                     from.sources_.begin() + static_cast<std::ptrdiff_t>(first),
@@ -77,9 +95,14 @@ class Origins {
                 static_cast<std::uint32_t>(base + end - first), run->recall);
     }
   }
-  // The characters `first` to `last` of `from`, all brought by `recall`.
-  void AppendRecalled(const Origins& from, std::size_t first, std::size_t last,
-                      std::uint32_t recall) {
+  // The characters `first` to `last` of `from`, all brought by `recall`
+  // (kNoSource: as they were brought).
+  void AppendRecalled(const CharOrigins& from, std::size_t first,
+                      std::size_t last, std::uint32_t recall) {
+    if (recall == kNoSource) {
+      AppendRange(from, first, last);
+      return;
+    }
     const auto base = static_cast<std::uint32_t>(sources_.size());
     sources_.insert(sources_.end(),
                     from.sources_.begin() + static_cast<std::ptrdiff_t>(first),
@@ -131,69 +154,13 @@ class Origins {
   std::vector<RecallRun> recalls_;
 };
 
-// A part text and, for each of its characters, where it came from.
-struct TracedText {
-  std::u32string text;
-  Origins at;
+// The origins of every part's text, slot by slot as in a PartTable.
+template <typename Origins>
+using OriginTable = std::array<Origins, kSlotCount>;
 
-  std::size_t size() const { return text.size(); }
-  bool empty() const { return text.empty(); }
-  void Push(char32_t c, Trace trace) {
-    text.push_back(c);
-    at.push_back(trace);
-  }
-  // Every character of `s` is given the one trace.
-  void Append(std::u32string_view s, Trace trace) {
-    text.append(s);
-    at.Append(s.size(), trace);
-  }
-  void AppendRange(const TracedText& from, std::size_t first,
-                   std::size_t last) {
-    text.append(from.text, first, last - first);
-    at.AppendRange(from.at, first, last);
-  }
-  // As AppendRange, with every character brought by `recall` unless that
-  // is kNoSource.
-  void AppendRecalled(const TracedText& from, std::size_t first,
-                      std::size_t last, std::uint32_t recall) {
-    if (recall == kNoSource) {
-      AppendRange(from, first, last);
-      return;
-    }
-    text.append(from.text, first, last - first);
-    at.AppendRecalled(from.at, first, last, recall);
-  }
-  void Reserve(std::size_t n) {
-    text.reserve(n);
-    at.reserve(n);
-  }
-  void Resize(std::size_t n) {
-    text.resize(n);
-    at.resize(n);
-  }
-};
-
-using TracedParts = std::array<TracedText, kSlotCount>;
-
-// Letters, kana and kanji: what a writer means to be read. Everything else
-// (blanks, bar lines, punctuation, brackets, symbols, tabs) may stand
-// anywhere for layout, and the check passes it over in silence.
-inline bool IsWordCharacter(char32_t c) {
-  if (c < 0x80) return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
-  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
-         (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ') ||
-         (c >= U'\u3041' && c <= U'\u309F') ||  // hiragana
-         (c >= U'\u30A0' && c <= U'\u30FF' && c != U'・' && c != U'ー') ||
-         (c >= U'\uFF66' && c <= U'\uFF9F') ||  // half-width katakana
-         c == U'々' || c == U'〆' ||
-         (c >= U'\u3400' && c <= U'\u4DBF') ||  // kanji
-         (c >= U'\u4E00' && c <= U'\u9FFF') ||
-         (c >= U'\uF900' && c <= U'\uFAFF') ||
-         (c >= U'\U00020000' && c <= U'\U0003FFFF');
-}
-
-// What a stage passed over, where (kNoSource: nowhere in particular), and a
-// number that says more (a part or phrase number, or a value).
+// What a stage passed over or stopped at, where in the score (kNoSource:
+// nowhere in particular, as always without origins), and a number that says
+// more (a part or phrase number, or a value).
 enum class StageEvent {
   kUnclosedComment,
   kUnclosedSkipRegion,
@@ -214,41 +181,24 @@ struct StageNote {
   double number = 0;
 };
 
+// The events of every stage in the order they happened. The conversion
+// turns the cuts into notices; the check turns all of them into findings.
+// Events that only the check needs are logged only where origins are kept.
 struct StageLog {
   std::vector<StageNote> notes;
   // The "同" that recalled a phrase: read by the phrase stage, although the
-  // compiler passes over them.
+  // compiler passes over them (kept with origins only).
   std::vector<std::uint32_t> recalls;
+
+  // The slots of the events of one kind, in the order logged.
+  std::vector<int> Slots(StageEvent event) const {
+    std::vector<int> slots;
+    for (const StageNote& note : notes)
+      if (note.event == event) slots.push_back(static_cast<int>(note.number));
+    return slots;
+  }
 };
 
-// The score reader: folds and distributes the lines of the decoded score.
-TracedParts TraceReadScore(std::u32string_view score, StageLog& log);
-// Name rewriting in parts 1 to 16. The stages that lengthen parts share
-// the budget as the ordinary ones do.
-void TraceRewriteNames(TracedParts& parts, ExpansionBudget& budget,
-                       StageLog& log);
-// Drum names in part 10 and in parts with the rhythm word; the bar marks.
-void TracePrepareRhythmParts(TracedParts& parts, ExpansionBudget& budget,
-                             StageLog& log);
-// Phrase recording and recall, the part tail; returns the marked part.
-int TraceScanPhrases(TracedParts& parts, ExpansionBudget& budget,
-                     StageLog& log);
-// The cut at the start marker of `marked_slot`; its fill rests are paid
-// from the budget.
-void TraceStartFromMarker(TracedParts& parts, int marked_slot,
-                          ExpansionBudget& budget, StageLog& log);
+}  // namespace gakufu
 
-struct TracedConversion {
-  TracedParts parts;  // as the compiler reads them
-  int track_count = 0;
-  std::vector<std::string> notices;  // as the ordinary conversion gives them
-  StageLog log;
-};
-
-// Every text stage in the order of the ordinary conversion.
-TracedConversion TraceStages(std::u32string_view score, bool rewrite_names,
-                             std::size_t expansion_budget);
-
-}  // namespace gakufu::check
-
-#endif  // GAKUFU_CHECK_TRACED_STAGES_H_
+#endif  // GAKUFU_SCORE_ORIGINS_H_

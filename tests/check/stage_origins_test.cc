@@ -1,8 +1,9 @@
-// The traced stages against the fast ones: after every stage the part texts
-// must be the same, on the example scores, the fuzz corpus and generated
-// scores; and every character must carry a trace.
-#include "check/traced_stages.h"
-
+// The stages with origins kept against the same stages without: after every
+// stage the part texts and the cuts must be the same, on the example
+// scores, the fuzz corpus and generated scores; every character must carry
+// its origin, a place in the score or none for what a stage wrote, and a
+// character that comes from the score must be what the score's character
+// folds into.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,70 +11,103 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion.h"
 #include "platform/text_decoding.h"
 #include "prep/phrases.h"
 #include "prep/rhythm_part.h"
 #include "prep/start_marker.h"
+#include "score/origins.h"
 #include "score/rewrite_names.h"
 #include "score/score_reader.h"
 #include "support/files.h"
 #include "support/test_text.h"
 
-namespace gakufu::check {
+namespace gakufu {
 namespace {
 
-void ExpectSameParts(const PartTable& fast, const TracedParts& traced,
-                     const char* stage, const std::string& name) {
+void ExpectSameParts(const PartTable& plain, const PartTable& kept,
+                     const OriginTable<CharOrigins>& at,
+                     std::u32string_view score, const char* stage,
+                     const std::string& name) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    ASSERT_EQ(traced[slot].at.size(), traced[slot].text.size());
-    ASSERT_EQ(Utf8(traced[slot].text), Utf8(fast[slot]))
+    ASSERT_EQ(at[slot].size(), kept[slot].size()) << name << " after " << stage;
+    ASSERT_EQ(Utf8(kept[slot]), Utf8(plain[slot]))
         << name << ": part " << slot << " after " << stage;
+    for (std::size_t i = 0; i < kept[slot].size(); ++i) {
+      const Trace trace = at[slot][i];
+      if (trace.source == kNoSource) continue;
+      ASSERT_LT(trace.source, score.size()) << name << " after " << stage;
+      if (trace.recall != kNoSource) {
+        ASSERT_LT(trace.recall, score.size()) << name << " after " << stage;
+      }
+    }
   }
 }
 
-// The parts that a stage of the traced pipeline stopped at the budget.
-std::vector<int> CutSlots(const StageLog& log, StageEvent event) {
-  std::vector<int> slots;
-  for (const StageNote& note : log.notes)
-    if (note.event == event) slots.push_back(static_cast<int>(note.number));
-  return slots;
+// After the reader, every character that came from the score is that
+// character folded (or the "~" before a folded "D" or "E").
+void ExpectReadFromItsPlace(const PartTable& parts,
+                            const OriginTable<CharOrigins>& at,
+                            std::u32string_view score,
+                            const std::string& name) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (std::size_t i = 0; i < parts[slot].size(); ++i) {
+      const std::uint32_t source = at[slot].Source(i);
+      ASSERT_NE(source, kNoSource) << name;
+      const char32_t folded = FoldCharacter(score[source]);
+      const char32_t c = parts[slot][i];
+      ASSERT_TRUE(c == folded || (c == U'~' && (folded == U'D' || folded == U'E')))
+          << name << ": part " << slot << " character " << i;
+    }
+  }
 }
 
-// Runs both pipelines stage by stage, each with a budget of `budget`
+// Runs both instantiations stage by stage, each with a budget of `budget`
 // characters.
 void CompareStages(std::u32string_view score, bool rewrite,
                    std::size_t budget, const std::string& name) {
-  ExpansionBudget fast_budget(budget);
-  ExpansionBudget traced_budget(budget);
+  ExpansionBudget plain_budget(budget);
+  ExpansionBudget kept_budget(budget);
+  PartTable plain;
+  PartTable kept;
+  OriginTable<NoOrigins> none;
+  OriginTable<CharOrigins> at;
+  StageLog plain_log;
   StageLog log;
-  PartTable fast;
-  const int track_count = ReadScore(score, fast);
-  TracedParts traced = TraceReadScore(score, log);
-  ExpectSameParts(fast, traced, "reading", name);
+  const int track_count = ReadScore(score, plain, none, plain_log);
+  ASSERT_EQ(ReadScore(score, kept, at, log), track_count);
+  ExpectSameParts(plain, kept, at, score, "reading", name);
+  ExpectReadFromItsPlace(kept, at, score, name);
   if (track_count == 0) return;
   if (rewrite) {
-    const std::vector<int> cut = RewriteNames(fast, fast_budget);
-    TraceRewriteNames(traced, traced_budget, log);
-    ExpectSameParts(fast, traced, "name rewriting", name);
-    EXPECT_EQ(CutSlots(log, StageEvent::kRewriteCut), cut) << name;
+    RewriteNames(plain, none, plain_budget, plain_log);
+    RewriteNames(kept, at, kept_budget, log);
+    ExpectSameParts(plain, kept, at, score, "name rewriting", name);
   }
-  const std::vector<int> drums_cut = PrepareRhythmParts(fast, fast_budget);
-  TracePrepareRhythmParts(traced, traced_budget, log);
-  ExpectSameParts(fast, traced, "rhythm", name);
-  EXPECT_EQ(CutSlots(log, StageEvent::kDrumCut), drums_cut) << name;
-  const PhraseScanResult phrases = ScanPhrases(fast, fast_budget);
-  const int marked = TraceScanPhrases(traced, traced_budget, log);
-  ExpectSameParts(fast, traced, "phrases", name);
-  ASSERT_EQ(marked, phrases.start_slot) << name;
-  EXPECT_EQ(CutSlots(log, StageEvent::kPhraseCut), phrases.cut_short_slots)
-      << name;
-  EXPECT_EQ(traced_budget.left(), fast_budget.left()) << name;
-  if (marked == 0) return;
-  const std::vector<int> start_cut = StartFromMarker(fast, marked, fast_budget);
-  TraceStartFromMarker(traced, marked, traced_budget, log);
-  ExpectSameParts(fast, traced, "start marker", name);
-  EXPECT_EQ(CutSlots(log, StageEvent::kStartCut), start_cut) << name;
-  EXPECT_EQ(traced_budget.left(), fast_budget.left()) << name;
+  PrepareRhythmParts(plain, none, plain_budget, plain_log);
+  PrepareRhythmParts(kept, at, kept_budget, log);
+  ExpectSameParts(plain, kept, at, score, "rhythm", name);
+  const int marked = ScanPhrases(plain, none, plain_budget, plain_log);
+  ASSERT_EQ(ScanPhrases(kept, at, kept_budget, log), marked) << name;
+  ExpectSameParts(plain, kept, at, score, "phrases", name);
+  EXPECT_EQ(kept_budget.left(), plain_budget.left()) << name;
+  if (marked != 0) {
+    StartFromMarker(plain, none, marked, plain_budget, plain_log);
+    StartFromMarker(kept, at, marked, kept_budget, log);
+    ExpectSameParts(plain, kept, at, score, "start marker", name);
+    EXPECT_EQ(kept_budget.left(), plain_budget.left()) << name;
+  }
+  // The same cuts, in the same order; and each has its place when origins
+  // are kept (but a start cut, which may fall on the rest of the part tail,
+  // written by the phrase stage).
+  EXPECT_EQ(StageNotices(log), StageNotices(plain_log)) << name;
+  for (const StageNote& note : log.notes) {
+    if (note.event == StageEvent::kRewriteCut ||
+        note.event == StageEvent::kDrumCut ||
+        note.event == StageEvent::kPhraseCut) {
+      EXPECT_LT(note.source, score.size()) << name;
+    }
+  }
 }
 
 std::vector<std::filesystem::path> ScoreFiles(const char* folder) {
@@ -84,7 +118,7 @@ std::vector<std::filesystem::path> ScoreFiles(const char* folder) {
   return files;
 }
 
-TEST(TracedStagesTest, MatchTheFastStagesOnExamplesAndCorpus) {
+TEST(StageOriginsTest, KeepingOriginsChangesNoTextOnExamplesAndCorpus) {
   for (const auto& path : ScoreFiles("examples")) {
     const std::u32string score = DecodeScoreBytes(ReadFile(path));
     CompareStages(score, true, kDefaultExpansionBudget,
@@ -126,7 +160,7 @@ std::u32string RandomScore(std::mt19937& random) {
   return score;
 }
 
-TEST(TracedStagesTest, MatchTheFastStagesOnGeneratedScores) {
+TEST(StageOriginsTest, KeepingOriginsChangesNoTextOnGeneratedScores) {
   // Fill rests after a start marker that the budget cuts short.
   for (std::size_t budget : {0, 2, 6, 100})
     CompareStages(U"ど4S\nぱーと2\nど1+1+1+1+1", true, budget, "fill rests");
@@ -146,4 +180,4 @@ TEST(TracedStagesTest, MatchTheFastStagesOnGeneratedScores) {
 }
 
 }  // namespace
-}  // namespace gakufu::check
+}  // namespace gakufu
