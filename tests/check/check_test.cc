@@ -38,39 +38,48 @@ std::string Listed(const CheckResult& result) {
   return list;
 }
 
+// A range as LINE:COLUMN-LINE:COLUMN, the end exclusive.
+std::string Range(const std::optional<SourcePosition>& at,
+                  const std::optional<SourcePosition>& end) {
+  return Where(at) + "-" + Where(end);
+}
+std::string Range(const SourcePosition& at, const SourcePosition& end) {
+  return Where(at) + "-" + Where(end);
+}
+
 struct FindingCase {
   std::u32string_view score;
-  const char* where;  // "-" for the whole score
+  const char* range;  // "---" for the whole score
   const char* kind;
 };
 
 TEST(CheckTest, FindsEachKindWhereItStands) {
   const FindingCase cases[] = {
-      {U"どれわみ", "1:3", "unread_text"},
-      {U"どれ\nＸＹみ", "2:1", "unread_text"},
-      {U"楽器200どれ", "1:1", "command_no_effect"},
-      {U"ど てんぽ0 れ", "1:3", "command_no_effect"},
-      {U"音量300ど", "1:1", "command_no_effect"},
-      {U"どおく12れ", "1:2", "command_no_effect"},
-      {U"おくどれ", "1:1", "command_no_effect"},
-      {U"幅9ど", "1:1", "command_no_effect"},
-      {U"残響8ど", "1:1", "command_no_effect"},
-      {U"調性20ど", "1:1", "command_no_effect"},
-      {U"ど\n＊３「同」", "2:4", "phrase_not_recorded"},
-      {U"ど＊ふぁそらしどれ", "1:2", "phrase_header_abandoned"},
-      {U"ど＊０「れ」", "1:2", "phrase_header_abandoned"},
-      {U"ぱーと２ どれみ\nど", "1:6", "part_line_text"},
-      {U"ど\nぱーと０\nれ", "2:1", "part_not_played"},
-      {U"ど\nパート17\nれ", "2:1", "part_not_played"},
-      {U"ど\nぱーと\nれ", "2:1", "part_not_played"},
-      {U"ど（れ\nみ", "1:2", "unclosed_comment"},
-      {U"ど\n  ここから読まない\nれ", "2:3", "unclosed_skip_region"},
-      {U"どSれSみ", "1:4", "start_marker_no_effect"},
-      {U"ぱーと0\nS\nぱーと1\nど", "2:1", "start_marker_no_effect"},
-      {U"おく0ど♭れ", "1:4", "note_out_of_range"},
-      {U"どれ\uFFFDみ", "1:3", "undecodable_bytes"},
-      {U"楽器3", "-", "no_notes"},
-      {U"", "-", "no_notes"},
+      {U"どれわみ", "1:3-1:4", "unread_text"},
+      {U"どれ\nＸＹみ", "2:1-2:3", "unread_text"},
+      {U"楽器200どれ", "1:1-1:6", "command_no_effect"},
+      {U"ど てんぽ0 れ", "1:3-1:7", "command_no_effect"},
+      {U"音量300ど", "1:1-1:6", "command_no_effect"},
+      {U"どおく12れ", "1:2-1:6", "command_no_effect"},
+      {U"おくどれ", "1:1-1:3", "command_no_effect"},
+      {U"幅9ど", "1:1-1:3", "command_no_effect"},
+      {U"残響8ど", "1:1-1:4", "command_no_effect"},
+      {U"調性20ど", "1:1-1:5", "command_no_effect"},
+      {U"ど\n＊３「同」", "2:4-2:5", "phrase_not_recorded"},
+      {U"ど＊ふぁそらしどれ", "1:2-1:3", "phrase_header_abandoned"},
+      {U"ど＊０「れ」", "1:2-1:3", "phrase_header_abandoned"},
+      {U"ぱーと２ どれみ\nど", "1:6-1:9", "part_line_text"},
+      {U"ど\nぱーと０\nれ", "2:1-2:5", "part_not_played"},
+      {U"ど\nパート17\nれ", "2:1-2:6", "part_not_played"},
+      {U"ど\nぱーと\nれ", "2:1-2:4", "part_not_played"},
+      {U"ど（れ\nみ", "1:2-1:3", "unclosed_comment"},
+      {U"ど\n  ここから読まない\nれ", "2:3-2:11", "unclosed_skip_region"},
+      {U"どSれSみ", "1:4-1:5", "start_marker_no_effect"},
+      {U"ぱーと0\nS\nぱーと1\nど", "2:1-2:2", "start_marker_no_effect"},
+      {U"おく0ど♭れ", "1:4-1:6", "note_out_of_range"},
+      {U"どれ\uFFFDみ", "1:3-1:4", "undecodable_bytes"},
+      {U"楽器3", "---", "no_notes"},
+      {U"", "---", "no_notes"},
   };
   for (const FindingCase& c : cases) {
     std::vector<std::size_t> undecodable;
@@ -81,7 +90,7 @@ TEST(CheckTest, FindsEachKindWhereItStands) {
     for (const Finding& f : result.findings) {
       if (f.kind != c.kind) continue;
       ++matching;
-      EXPECT_EQ(Where(f.at), c.where) << Utf8(c.score);
+      EXPECT_EQ(Range(f.at, f.end), c.range) << Utf8(c.score);
       EXPECT_FALSE(f.message.empty());
     }
     EXPECT_EQ(matching, 1) << Utf8(c.score) << "\n" << Listed(result);
@@ -109,6 +118,9 @@ TEST(CheckTest, ScoresWithLayoutAndCommandsHaveNoFinding) {
       U"＊1「どれみ」＊1「同」 長16 どど 強強 み やや弱 ふぁ 上ど下ど おくたーぶ3 ど",
       U"ぴあの Ｃｍ7 Ｇ4 |\nぱーと10\nばす すね くは\nぱーと2 （伴奏）\nりずむ ばす",
       U"どれ S みふぁ 残響3 ぱん4 こーらす2 幅5 調性13 ら",
+      // The marker recalled into a higher part is that part's marker, also
+      // where it was first scanned.
+      U"＊1「どS」れ\nぱーと2\nみ＊1「同」ふぁ",
   };
   for (std::u32string_view score : scores) {
     const CheckResult result = CheckScore(score);
@@ -150,6 +162,33 @@ TEST(CheckTest, NotesPointBackThroughEveryStage) {
   }
 }
 
+// Each note spans its letter through its accidental, length and ties, the
+// letters the reader drops after it, or the whole word a stage rewrote.
+TEST(CheckTest, NotesKeepTheRangeOfTheirText) {
+  const struct {
+    std::u32string_view score;
+    std::vector<std::string> ranges;
+  } cases[] = {
+      {U"ふぁ4 ど#8+16 れ", {"1:1-1:4", "1:5-1:11", "1:12-1:13"}},
+      {U"ふぁ れ", {"1:1-1:3", "1:4-1:5"}},
+      {U"ぱーと10\nばすすね4", {"2:1-2:3", "2:3-2:6"}},
+      // A chord symbol's tones, the last with the length written after it.
+      {U"Ｃｍ4", {"1:1-1:3", "1:1-1:3", "1:1-1:4"}},
+      {U"＊１「どれ」＊１「同」",
+       {"1:4-1:5", "1:5-1:6", "1:4-1:5", "1:5-1:6"}},
+      // A length written after a recall belongs to the recall's last note,
+      // whose range stays in the phrase.
+      {U"＊１「ど」＊１「同」4", {"1:4-1:5", "1:4-1:5"}},
+  };
+  for (const auto& c : cases) {
+    const CheckResult result = CheckScore(c.score);
+    std::vector<std::string> ranges;
+    for (const CheckNote& note : result.notes)
+      ranges.push_back(Range(note.at, note.end));
+    EXPECT_EQ(ranges, c.ranges) << Utf8(c.score);
+  }
+}
+
 TEST(CheckTest, TracksAreSummed) {
   const CheckResult result = CheckScore(
       U"てんぽ60 楽器40 ど4 し4\nぱーと2\n楽器0 楽器73 楽器0 上ど2\nぱーと3\nりずむ ばす");
@@ -181,8 +220,10 @@ TEST(CheckTest, JsonHasTheWholeResult) {
             "\"seconds\":0.75}],"
             "\"notes\":[{\"track\":1,\"part\":1,\"start_tick\":0,"
             "\"length_ticks\":44,\"key\":60,\"velocity\":107,"
-            "\"at\":{\"line\":1,\"column\":6},\"recalled_at\":null}],"
+            "\"at\":{\"line\":1,\"column\":6},"
+            "\"end\":{\"line\":1,\"column\":7},\"recalled_at\":null}],"
             "\"findings\":[{\"at\":{\"line\":1,\"column\":1},"
+            "\"end\":{\"line\":1,\"column\":6},"
             "\"kind\":\"command_no_effect\",\"message\":\"" +
                 result.findings.at(0).message + "\"}]}\n");
 }

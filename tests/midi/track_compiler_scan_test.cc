@@ -67,10 +67,12 @@ class NoteOffQueue {
 // The note scan as a plain state machine that looks at one character at a
 // time, with the compiler's own commands and events.
 class PartCompiler : compiler::PartCommands<NoteOffQueue> {
+  static inline NoObserver quiet_;
+
  public:
   PartCompiler(std::u32string_view text, int slot, BankMode& bank_mode,
                SmfWriter& writer)
-      : PartCommands(text, slot, bank_mode, writer) {}
+      : PartCommands(text, slot, bank_mode, writer, quiet_) {}
 
   void Run() {
     const std::size_t length_field = writer_.BeginTrackChunk();

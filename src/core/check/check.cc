@@ -29,31 +29,6 @@ constexpr double kTicksPerQuarter = 96;
 constexpr double kDefaultMicrosPerQuarter = 500000;  // 120 a minute
 constexpr std::uint8_t kEndOfTrack = 0x2F;
 
-// The notes the compiler wrote, by slot: the letters of those within the
-// key range (the file's sounding notes, in order) apart from the few
-// outside it, so that each sounding note costs four bytes here.
-class NoteList final : public NoteObserver {
- public:
-  struct SilentNote {
-    std::size_t letter;
-    double pitch;
-  };
-  void OnNote(int slot, std::size_t letter, double pitch) override {
-    if (pitch >= 0 && pitch <= 127)
-      sounding_[slot].push_back(static_cast<std::uint32_t>(letter));
-    else
-      silent_[slot].push_back({letter, pitch});
-  }
-  const std::vector<std::uint32_t>& Sounding(int slot) const {
-    return sounding_[slot];
-  }
-  const std::vector<SilentNote>& Silent(int slot) const { return silent_[slot]; }
-
- private:
-  std::array<std::vector<std::uint32_t>, kSlotCount> sounding_;
-  std::array<std::vector<SilentNote>, kSlotCount> silent_;
-};
-
 // What a track chunk holds besides its notes.
 struct TrackEvents {
   std::vector<int> programs;  // each once, in the order first selected
@@ -267,166 +242,181 @@ std::string NumberText(double value) {
 #endif
 }
 
-// A finding before it has its place in lines and columns.
+// A finding before it has its place in lines and columns: from `source`
+// to `end` (exclusive; kNoSource: the one character at `source`).
 struct RawFinding {
   std::uint32_t source;
   std::string kind;
   std::string message;
+  std::uint32_t end = kNoSource;
 };
 
-// The commands whose number can fall outside what they accept, with the
-// range they accept as the compiler tests it.
-bool WholeUpTo(double n, double high) {
-  return n >= 0 && n < high + 1 && MakeWhole(n) <= high;
+// How a refused command value is told: the command as the score writes it
+// and the values it takes.
+struct RefusalText {
+  CommandValue value;
+  std::string_view word;
+  std::string_view range;
+};
+constexpr RefusalText kRefusalTexts[] = {
+    {CommandValue::kProgram, "楽器", "0〜127"},
+    {CommandValue::kTempo, "てんぽ", "40〜320"},
+    {CommandValue::kVolume, "音量", "0〜127"},
+    {CommandValue::kReverb, "残響", "0〜7"},
+    {CommandValue::kPan, "ぱん", "0〜7"},
+    {CommandValue::kChorus, "こーらす", "0〜7"},
+    {CommandValue::kGate, "幅", "0〜7"},
+    {CommandValue::kKey, "調性", "0〜14"},
+};
+
+std::string RefusalMessage(CommandValue value, double n) {
+  if (value == CommandValue::kOctaveWithoutNumber)
+    return "「おく」の後に数字がないので、この命令は何もしません。";
+  if (value == CommandValue::kOctaveAboveNine)
+    return "「おく」の値 " + NumberText(n) +
+           " は 0〜9 の外なので、オクターブは 5 に戻ります。";
+  for (const RefusalText& text : kRefusalTexts) {
+    if (text.value != value) continue;
+    return "「" + std::string(text.word) + "」の値 " + NumberText(n) + " は " +
+           std::string(text.range) + " の外なので、この命令は何もしません。";
+  }
+  return "この命令の値は何もしません。";
 }
-struct RangedCommand {
-  std::u32string_view word;
-  std::string_view name;   // as the score writes it
-  std::size_t width;       // characters of the number window
-  std::string_view range;  // as the message gives it
-  bool (*accepts)(double n);
-};
-constexpr RangedCommand kRangedCommands[] = {
-    {U"楽器", "楽器", 4, "0〜127", [](double n) { return WholeUpTo(n, 127); }},
-    {U"てんぽ", "てんぽ", 4, "40〜320",
-     [](double n) { return n > 39 && n < 321; }},
-    {U"音量", "音量", 4, "0〜127", [](double n) { return WholeUpTo(n, 127); }},
-    {U"残響", "残響", 2, "0〜7", [](double n) { return WholeUpTo(n, 7); }},
-    {U"ぱん", "ぱん", 2, "0〜7", [](double n) { return WholeUpTo(n, 7); }},
-    {U"こ+Aす", "こーらす", 2, "0〜7", [](double n) { return WholeUpTo(n, 7); }},
-    {U"幅", "幅", 2, "0〜7", [](double n) { return WholeUpTo(n, 7); }},
-    // 13 and 14 choose the scale, 0 to below 13 the key.
-    {U"調性", "調性", 4, "0〜14",
-     [](double n) { return (n >= 0 && n < 13) || n == 13 || n == 14; }},
-};
 
-// Words read between notes with no number of their own to test.
-constexpr std::u32string_view kPlainWords[] = {
-    U"りずむ", U"ばんく変更", U"ばんく", U"やや強", U"やや弱", U"強強",
-    U"弱弱",   U"強",         U"弱",     U"上",     U"下",     U"間"};
-
-// Reads a compiled part text as the compiler does, to tell which letters,
-// kana and kanji nothing reads, and which command values do nothing.
-class ReadingCheck {
+// The words that the stages rewrote into notation (names, chord symbols,
+// drum names), as spans of the score by their first character: a note
+// written for a word spans the whole word.
+class WordSpans {
  public:
-  ReadingCheck(const std::u32string& text, const CharOrigins& at,
-               const std::unordered_set<std::uint32_t>& recalls,
-               std::vector<std::uint32_t>& unread,
-               std::vector<RawFinding>& findings)
-      : text_(text), at_(at), recalls_(recalls), unread_(unread),
-        findings_(findings) {}
-
-  void Run() {
-    const std::size_t end =
-        text_.size() > kTailLookahead ? text_.size() - kTailLookahead : 0;
-    bool armed = false;  // "長" waits for its length
-    std::size_t pos = 0;
-    while (pos < end) {
-      const char32_t c = text_[pos];
-      if (IsNoteLetter(c)) {
-        armed = false;
-        for (++pos; pos < end && !IsNoteLetter(text_[pos]) &&
-                    !IsCommandInitial(text_[pos]);
-             ++pos)
-          Unread(pos);
-        continue;
-      }
-      if (armed) {
-        armed = false;
-        if (IsLengthDigit(c)) {
-          ReadLength(text_, &pos);
-          ++pos;
-          continue;
-        }
-        if (c == U'さ') {
-          armed = true;
-          ++pos;
-          continue;
-        }
-      }
-      if (c == U'長') {
-        armed = true;
-        ++pos;
-        continue;
-      }
-      // Every command word begins with a character beyond ASCII.
-      const std::size_t used = c < 0x80 ? 0 : Command(pos);
-      if (used > 0) {
-        pos += used;
-        continue;
-      }
-      Unread(pos);
-      ++pos;
-    }
+  explicit WordSpans(std::vector<StageLog::Span> spans) : spans_(std::move(spans)) {
+    std::sort(spans_.begin(), spans_.end(),
+              [](const StageLog::Span& a, const StageLog::Span& b) {
+                return a.first < b.first || (a.first == b.first && a.end > b.end);
+              });
+  }
+  // The end of the longest word that begins at `source`, or 0.
+  std::uint32_t EndOf(std::uint32_t source) const {
+    const auto word = std::lower_bound(
+        spans_.begin(), spans_.end(), source,
+        [](const StageLog::Span& span, std::uint32_t s) { return span.first < s; });
+    return word != spans_.end() && word->first == source ? word->end : 0;
   }
 
  private:
-  bool WordAt(std::size_t pos, std::u32string_view word) const {
-    return std::u32string_view(text_).substr(pos).starts_with(word);
-  }
-  double NumberAt(std::size_t pos, std::size_t width) const {
-    if (pos >= text_.size()) return 0;
-    return LeadingNumber(std::u32string_view(text_).substr(pos, width));
+  std::vector<StageLog::Span> spans_;
+};
+
+// What the compiler makes of each part, told in places of the score: the
+// notes it writes (those within the key range are the file's sounding
+// notes, in order), the letters, kana and kanji it passes over, and the
+// command values it refuses.
+class PartReading final : public CompilerObserver {
+ public:
+  // Where a sounding note was written, and up to where (exclusive).
+  struct NotePlace {
+    std::uint32_t source;
+    std::uint32_t recall;
+    std::uint32_t end;
+  };
+
+  PartReading(const PartTable& parts, const OriginTable<CharOrigins>& origins,
+              std::u32string_view score,
+              const std::unordered_set<std::uint32_t>& recalls,
+              const WordSpans& words, std::vector<RawFinding>& findings)
+      : parts_(parts), origins_(origins), score_(score), recalls_(recalls),
+        words_(words), findings_(findings) {}
+
+  const std::vector<NotePlace>& Notes(int slot) const { return notes_[slot]; }
+  std::vector<std::uint32_t>& unread() { return unread_; }
+
+  void OnNote(int slot, std::size_t letter, std::size_t last,
+              double pitch) override {
+    Enter(slot);
+    const CharOrigins& at = origins_[slot];
+    if (pitch >= 0 && pitch <= 127) {
+      const Trace trace = at.InOrder(letter, run_);
+      notes_[slot].push_back({trace.source, trace.recall, End(slot, letter, last)});
+      return;
+    }
+    if (parts_[slot][letter] == U'H' || at.Source(letter) == kNoSource) return;
+    findings_.push_back({at.Source(letter), "note_out_of_range",
+                         "この音は MIDI の音域 0〜127 の外（" +
+                             NumberText(pitch) + "）なので鳴りません。",
+                         End(slot, letter, last)});
   }
 
-  // The characters of the command word at `pos`, or 0.
-  std::size_t Command(std::size_t pos) {
-    // The bank word's "ば" is the one initial that does not end a note.
-    if (!IsCommandInitial(text_[pos]) && text_[pos] != U'ば') return 0;
-    if (WordAt(pos, U"おく")) return Octave(pos);
-    for (const RangedCommand& command : kRangedCommands) {
-      if (command.word[0] != text_[pos] || !WordAt(pos, command.word)) continue;
-      const double n = NumberAt(pos + command.word.size(), command.width);
-      if (!command.accepts(n))
-        Report(pos, "command_no_effect",
-               "「" + std::string(command.name) + "」の値 " + NumberText(n) +
-                   " は " + std::string(command.range) +
-                   " の外なので、この命令は何もしません。");
-      return command.word.size();
-    }
-    for (std::u32string_view word : kPlainWords)
-      if (word[0] == text_[pos] && WordAt(pos, word)) return word.size();
-    return 0;
+  void OnCommand(int slot, std::size_t at, std::size_t length,
+                 std::size_t) override {
+    Enter(slot);
+    heard_end_ = std::max(heard_end_, at + length);
   }
 
-  std::size_t Octave(std::size_t pos) {
-    std::size_t window = pos + 2;
-    std::size_t width = 3;
-    if (WordAt(window, U"た+ぶ")) {
-      window += 3;
-      width = 2;
-    }
-    const char32_t first = window < text_.size() ? text_[window] : U'\0';
-    if (first < U'0' || first > U'9') {
-      Report(pos, "command_no_effect",
-             "「おく」の後に数字がないので、この命令は何もしません。");
-    } else if (const double n = NumberAt(window, width); n > 9) {
-      Report(pos, "command_no_effect",
-             "「おく」の値 " + NumberText(n) +
-                 " は 0〜9 の外なので、オクターブは 5 に戻ります。");
-    }
-    return window - pos;
+  void OnRefused(int slot, std::size_t at, std::size_t length,
+                 std::size_t window, CommandValue value, double n) override {
+    OnCommand(slot, at, length, window);
+    const CharOrigins& origins = origins_[slot];
+    const std::u32string& text = parts_[slot];
+    if (origins.Source(at) == kNoSource) return;
+    // Up to the end of the number it read.
+    std::size_t used = 0;
+    if (window > 0 && at + length < text.size())
+      LeadingNumber(std::u32string_view(text).substr(at + length, window), &used);
+    findings_.push_back({origins.Source(at), "command_no_effect",
+                         RefusalMessage(value, n),
+                         End(slot, at, at + length + used - 1)});
   }
 
-  void Unread(std::size_t pos) {
-    const char32_t c = text_[pos];
+  void OnPassed(int slot, std::size_t pos) override {
+    Enter(slot);
+    if (pos < heard_end_) return;  // a character of a command word
+    const char32_t c = parts_[slot][pos];
     if (!IsWordCharacter(c) || c == U'S') return;
-    const std::uint32_t source = at_.Source(pos);
+    const std::uint32_t source = origins_[slot].Source(pos);
     if (source == kNoSource) return;
     if (c == U'同' && recalls_.contains(source)) return;
     unread_.push_back(source);
   }
 
-  void Report(std::size_t pos, std::string kind, std::string message) {
-    if (at_.Source(pos) == kNoSource) return;
-    findings_.push_back({at_.Source(pos), std::move(kind), std::move(message)});
+ private:
+  void Enter(int slot) {
+    if (slot == slot_) return;
+    slot_ = slot;
+    run_ = 0;
+    heard_end_ = 0;
   }
 
-  const std::u32string& text_;
-  const CharOrigins& at_;
+  // The end of the score text that made the part text from `first` to
+  // `last`: past the last character's place, past the whole word a stage
+  // rewrote, and past the letters the reader drops after it ("ふぁ").
+  std::uint32_t End(int slot, std::size_t first, std::size_t last) const {
+    const CharOrigins& at = origins_[slot];
+    const std::uint32_t begin = at.Source(first);
+    std::uint32_t end = begin + 1;
+    const Trace first_trace = at[first];
+    const Trace last_trace = at[last];
+    // A note whose length came from elsewhere (after a recall, or from
+    // another line of the part) ends at its letter.
+    if (last_trace.source != kNoSource && last_trace.source >= begin &&
+        last_trace.recall == first_trace.recall)
+      end = last_trace.source + 1;
+    end = std::max(end, words_.EndOf(begin));
+    while (end < score_.size() && FoldCharacter(score_[end]) == kFoldDropped &&
+           IsWordCharacter(score_[end]))
+      ++end;
+    return end;
+  }
+
+  const PartTable& parts_;
+  const OriginTable<CharOrigins>& origins_;
+  std::u32string_view score_;
   const std::unordered_set<std::uint32_t>& recalls_;
-  std::vector<std::uint32_t>& unread_;
+  const WordSpans& words_;
   std::vector<RawFinding>& findings_;
+  std::array<std::vector<NotePlace>, kSlotCount> notes_;
+  std::vector<std::uint32_t> unread_;
+  int slot_ = -1;
+  std::size_t run_ = 0;        // InOrder's place among the recall runs
+  std::size_t heard_end_ = 0;  // the end of the latest command word
 };
 
 // Runs of neighbouring sources, each reported once with its text.
@@ -442,7 +432,7 @@ void ReportRuns(std::vector<std::uint32_t> sources, std::u32string_view score,
     std::size_t j = i + 1;
     while (j < sources.size() && sources[j] == sources[j - 1] + 1) ++j;
     const std::u32string_view run = score.substr(sources[i], j - i);
-    findings.push_back({sources[i], kind, message(run)});
+    findings.push_back({sources[i], kind, message(run), sources[j - 1] + 1});
     i = j;
   }
 }
@@ -453,7 +443,7 @@ std::string Quoted(std::u32string_view run) {
   return "「" + Utf8(run.substr(0, kShown)) + "…」";
 }
 
-RawFinding FromStage(const StageNote& note) {
+RawFinding FromStageEvent(const StageNote& note) {
   const std::string number = NumberText(note.number);
   switch (note.event) {
     case StageEvent::kUnclosedComment:
@@ -498,6 +488,12 @@ RawFinding FromStage(const StageNote& note) {
   return {note.source, "", ""};
 }
 
+RawFinding FromStage(const StageNote& note) {
+  RawFinding finding = FromStageEvent(note);
+  finding.end = note.end;
+  return finding;
+}
+
 }  // namespace
 
 CheckResult CheckScore(std::u32string_view text,
@@ -520,52 +516,32 @@ CheckResult CheckScore(std::u32string_view text,
   for (const std::u32string& part : parts) characters += part.size();
   result.midi.reserve(
       std::min(result.midi.size() + 4 * characters, options.max_output_bytes));
-  NoteList compiled;
+  std::vector<RawFinding> raw;
+  for (const StageNote& note : log.notes) raw.push_back(FromStage(note));
+  const std::unordered_set<std::uint32_t> recalls(log.recalls.begin(),
+                                                  log.recalls.end());
+  const WordSpans words(std::move(log.words));
+  PartReading reading(parts, origins, text, recalls, words, raw);
   if (result.track_count > 0) {
-    const int cut_slot =
-        CompileParts(parts, writer, options.max_output_bytes, &compiled);
+    const int cut_slot = CompileParts<CompilerObserver>(
+        parts, writer, options.max_output_bytes, reading);
     if (cut_slot != 0) {
       result.notices.push_back(OutputCutNotice(parts, cut_slot));
       result.findings.push_back(
-          {std::nullopt, "part_cut_at_limit", result.notices.back()});
+          {std::nullopt, "part_cut_at_limit", result.notices.back(),
+           std::nullopt});
     }
   }
-
-  std::vector<RawFinding> raw;
-  for (const StageNote& note : log.notes) raw.push_back(FromStage(note));
-
-  // The texts are read first, and each note's trace taken, so that the
-  // texts and their traces are let go before the notes are made.
-  const std::unordered_set<std::uint32_t> recalls(log.recalls.begin(),
-                                                  log.recalls.end());
-  std::vector<std::uint32_t> unread;
+  // The texts and their origins are let go before the notes are made.
   std::array<bool, kSlotCount> played{};
-  std::array<std::vector<Trace>, kSlotCount> note_traces;
   std::size_t sounding = 0;
   for (int slot = 1; slot < kSlotCount; ++slot) {
-    std::u32string& part = parts[slot];
-    if (part.empty()) continue;
-    played[slot] = true;
-    CharOrigins& at = origins[slot];
-    for (const NoteList::SilentNote& silent : compiled.Silent(slot)) {
-      const Trace trace = at[silent.letter];
-      if (part[silent.letter] != U'H' && trace.source != kNoSource)
-        raw.push_back({trace.source, "note_out_of_range",
-                       "この音は MIDI の音域 0〜127 の外（" +
-                           NumberText(silent.pitch) + "）なので鳴りません。"});
-    }
-    // The file's sounding note-ons are the compiler's notes within the key
-    // range, in the same order.
-    std::vector<Trace>& traces = note_traces[slot];
-    traces.reserve(compiled.Sounding(slot).size());
-    std::size_t run = 0;
-    for (std::uint32_t letter : compiled.Sounding(slot))
-      traces.push_back(at.InOrder(letter, run));
-    sounding += traces.size();
-    ReadingCheck(part, at, recalls, unread, raw).Run();
-    std::u32string().swap(part);
-    at.Release();
+    played[slot] = !parts[slot].empty();
+    sounding += reading.Notes(slot).size();
+    std::u32string().swap(parts[slot]);
+    origins[slot].Release();
   }
+  std::vector<std::uint32_t> unread = std::move(reading.unread());
 
   result.notes.reserve(sounding);
   Positions positions(text);
@@ -576,8 +552,8 @@ CheckResult CheckScore(std::u32string_view text,
   std::size_t chunk = kHeaderSize;
   for (int slot = 1; slot < kSlotCount; ++slot) {
     if (!played[slot]) continue;
-    const std::vector<Trace>& traces = note_traces[slot];
-    auto next_trace = traces.begin();
+    const std::vector<PartReading::NotePlace>& places = reading.Notes(slot);
+    auto next_place = places.begin();
     const int track_number = static_cast<int>(tracks.size()) + 1;
     TrackEvents& track = tracks.emplace_back();
     const std::size_t first_note = result.notes.size();
@@ -591,10 +567,11 @@ CheckResult CheckScore(std::u32string_view text,
           note.length_ticks = -1;
           note.key = static_cast<std::uint8_t>(key);
           note.velocity = static_cast<std::uint8_t>(velocity);
-          if (next_trace != traces.end()) {
-            const Trace trace = *next_trace++;
-            positions.Set(trace.source, letter_line, note.at);
-            positions.Set(trace.recall, recall_line, note.recalled_at);
+          if (next_place != places.end()) {
+            const PartReading::NotePlace& place = *next_place++;
+            positions.Set(place.source, letter_line, note.at);
+            positions.Set(place.end, letter_line, note.end);
+            positions.Set(place.recall, recall_line, note.recalled_at);
           }
           return result.notes.size() - 1;
         });
@@ -637,13 +614,19 @@ CheckResult CheckScore(std::u32string_view text,
 
   std::size_t finding_line = 0;
   for (RawFinding& finding : raw) {
-    result.findings.push_back({positions.Of(finding.source, finding_line),
-                               std::move(finding.kind),
-                               std::move(finding.message)});
+    const std::uint32_t end = finding.end != kNoSource ? finding.end
+                              : finding.source != kNoSource ? finding.source + 1
+                                                            : kNoSource;
+    std::optional<SourcePosition> at = positions.Of(finding.source, finding_line);
+    std::optional<SourcePosition> until = positions.Of(end, finding_line);
+    if (!at) until.reset();
+    result.findings.push_back({at, std::move(finding.kind),
+                               std::move(finding.message), until});
   }
   if (result.notes.empty())
     result.findings.push_back({std::nullopt, "no_notes",
-                               "この楽譜からは音がひとつも出ません。"});
+                               "この楽譜からは音がひとつも出ません。",
+                               std::nullopt});
   // By place, the whole-score findings last; each finding once (a recalled
   // phrase repeats its text).
   const auto key = [](const Finding& f) {
@@ -746,6 +729,8 @@ std::string CheckResultJson(const CheckResult& result,
            ",\"key\":" + std::to_string(n.key) +
            ",\"velocity\":" + std::to_string(n.velocity) + ",\"at\":";
     AppendPosition(out, n.at);
+    out += ",\"end\":";
+    AppendPosition(out, n.end);
     out += ",\"recalled_at\":";
     AppendPosition(out, n.recalled_at);
     out += '}';
@@ -756,6 +741,8 @@ std::string CheckResultJson(const CheckResult& result,
     if (i > 0) out += ',';
     out += "{\"at\":";
     AppendPosition(out, f.at);
+    out += ",\"end\":";
+    AppendPosition(out, f.end);
     out += ",\"kind\":";
     AppendJsonString(out, f.kind);
     out += ",\"message\":";

@@ -31,6 +31,9 @@ struct CheckNote {
   double start_tick = 0;
   double length_ticks = 0;     // from note-on to its note-off (or track end)
   SourcePosition at;           // its note letter; line 0: none
+  // Just past the text that made it (the letter through its accidental,
+  // length and ties, or the whole word it was written for); line 0: none.
+  SourcePosition end;
   SourcePosition recalled_at;  // the "同" that brought it; line 0: none
   std::uint8_t track = 0;      // the track chunk, from 1
   std::uint8_t part = 0;       // the part (slot) it came from
@@ -53,6 +56,7 @@ struct Finding {
   std::optional<SourcePosition> at;  // none: the whole score
   std::string kind;                  // stable ASCII identifier
   std::string message;               // one short Japanese sentence, UTF-8
+  std::optional<SourcePosition> end;  // just past what it is about
 };
 
 struct CheckResult {

@@ -68,11 +68,14 @@ struct EffectWord {
   // Characters of the word read again after it; only the chorus word skips
   // its rest, whose "A" would otherwise start a note.
   std::size_t skip;
+  CommandValue value;
 };
 inline constexpr EffectWord kEffectWords[] = {
-    {.word = U"残響", .controller = kReverbSend, .skip = 0},
-    {.word = U"ぱん", .controller = kPan, .skip = 0},
-    {.word = U"こ+Aす", .controller = kChorusSend, .skip = 3},
+    {.word = U"残響", .controller = kReverbSend, .skip = 0,
+     .value = CommandValue::kReverb},
+    {.word = U"ぱん", .controller = kPan, .skip = 0, .value = CommandValue::kPan},
+    {.word = U"こ+Aす", .controller = kChorusSend, .skip = 3,
+     .value = CommandValue::kChorus},
 };
 
 // The whole number of `n` when lo <= n < hi and making it whole keeps it
@@ -98,12 +101,30 @@ inline int NoteOffset(char32_t letter, char32_t next,
 // note scan that reads a part's text derives from it. `NoteOffQueue` holds
 // the note-offs of chord notes: empty(), InsertPendingNoteOff(ticks, key)
 // and DrainPendingNoteOffs(span, channel, writer) as PendingNoteOffQueue.
-template <typename NoteOffQueue>
+// `Observer` is told of every command word read and every value refused,
+// where the commands read and refuse them (see CompilerObserver); the
+// ordinary conversion's NoObserver hears nothing and costs nothing.
+template <typename NoteOffQueue, typename Observer = NoObserver>
 class PartCommands {
  protected:
   PartCommands(std::u32string_view text, int slot, BankMode& bank_mode,
-               SmfWriter& writer)
-      : text_(text), channel_(slot), bank_mode_(bank_mode), writer_(writer) {}
+               SmfWriter& writer, Observer& observer)
+      : text_(text), channel_(slot), bank_mode_(bank_mode), writer_(writer),
+        observer_(observer), slot_(slot) {}
+
+  // The command word of `length` characters at `at`, with a number window
+  // of `window` characters after it, was read; `accepted` tells whether
+  // its value did anything.
+  void Heard(std::size_t at, std::size_t length, std::size_t window = 0,
+             bool accepted = true, CommandValue value = CommandValue::kNone,
+             double n = 0) {
+    if constexpr (Observer::kListens) {
+      if (accepted)
+        observer_.OnCommand(slot_, at, length, window);
+      else
+        observer_.OnRefused(slot_, at, length, window, value, n);
+    }
+  }
 
   char32_t At(std::size_t i) const {
     return i < text_.size() ? text_[i] : U'\0';
@@ -186,60 +207,91 @@ class PartCommands {
       default_length_armed_ = false;
       default_length_ =
           IsLengthDigit(c) ? ReadLength(text_, &pos) : kInitialDefaultLength;
+      if (IsLengthDigit(c)) Heard(at, pos + 1 - at);
       // 長さ4: the "さ" of the spelled-out word keeps the length open.
-      if (c == U'さ') default_length_armed_ = true;
+      if (c == U'さ') {
+        default_length_armed_ = true;
+        Heard(at, 1);
+      }
     }
     switch (c) {
       case U'長':
         default_length_armed_ = true;
+        Heard(at, 1);
         break;
       case U'り':
         // Takes effect from the next character on: nothing after this
         // case writes an event for this one.
-        if (WordAt(at, U"りずむ")) channel_ = kRhythmSlot;
+        if (WordAt(at, kRhythmWord)) {
+          channel_ = kRhythmSlot;
+          Heard(at, kRhythmWord.size());
+        }
         break;
       case U'上':
         OctaveUp();
+        Heard(at, 1);
         break;
       case U'下':
         OctaveDown();
+        Heard(at, 1);
         break;
       case U'お':
         if (At(at + 1) == U'く') SetOctaveNumber(at);
         break;
       case U'楽':
-        if (WordAt(at, U"楽器")) EmitProgramChange(NumberAt(at + 2, 4));
+        if (WordAt(at, U"楽器")) {
+          const double n = NumberAt(at + 2, 4);
+          Heard(at, 2, 4, EmitProgramChange(n), CommandValue::kProgram, n);
+        }
         break;
       case U'て':
-        if (WordAt(at, U"てんぽ")) EmitTempo(NumberAt(at + 3, 4));
+        if (WordAt(at, U"てんぽ")) {
+          const double n = NumberAt(at + 3, 4);
+          Heard(at, 3, 4, EmitTempo(n), CommandValue::kTempo, n);
+        }
         break;
       case U'音':
-        if (WordAt(at, U"音量")) EmitVolume(NumberAt(at + 2, 4));
+        if (WordAt(at, U"音量")) {
+          const double n = NumberAt(at + 2, 4);
+          Heard(at, 2, 4, EmitVolume(n), CommandValue::kVolume, n);
+        }
         break;
-      case U'幅':
-        SetGateIndex(NumberAt(at + 1, 2));
+      case U'幅': {
+        const double n = NumberAt(at + 1, 2);
+        Heard(at, 1, 2, SetGateIndex(n), CommandValue::kGate, n);
         break;
+      }
       case U'ば':
-        if (WordAt(at, U"ばんく")) EmitBankSelect(at);
+        if (WordAt(at, U"ばんく")) Heard(at, EmitBankSelect(at), 3);
         break;
       case U'や':
       case U'強':
-      case U'弱':
-        pos += SetDynamics(at);
+      case U'弱': {
+        const std::size_t rest = SetDynamics(at);
+        // A dynamics word is at least one character: 0 is none, but for
+        // the one-character words "強" and "弱".
+        if (rest > 0 || c != U'や') Heard(at, rest + 1);
+        pos += rest;
         break;
+      }
       case U'間':
         InsertGap();
+        Heard(at, 1);
         break;
       case U'調':
-        if (WordAt(at, U"調性")) SetKeySignature(NumberAt(at + 2, 4));
+        if (WordAt(at, U"調性")) {
+          const double n = NumberAt(at + 2, 4);
+          Heard(at, 2, 4, SetKeySignature(n), CommandValue::kKey, n);
+        }
         break;
       case U'残':
       case U'ぱ':
       case U'こ':
         for (const EffectWord& effect : kEffectWords) {
           if (!WordAt(at, effect.word)) continue;
-          EmitControlLevel(effect.controller,
-                           NumberAt(at + effect.word.size(), 2));
+          const double n = NumberAt(at + effect.word.size(), 2);
+          Heard(at, effect.word.size(), 2,
+                EmitControlLevel(effect.controller, n), effect.value, n);
           pos += effect.skip;
         }
         break;
@@ -271,10 +323,12 @@ class PartCommands {
     if (!(base_pitch_ < 24)) base_pitch_ -= 12;
   }
 
-  // "幅" without a number reads 0: the shortest gate.
-  void SetGateIndex(double n) {
+  // "幅" without a number reads 0: the shortest gate. These commands tell
+  // whether their value did anything.
+  bool SetGateIndex(double n) {
     const int index = WholeBelow(n, 0, 8);
     if (index >= 0) gate_index_ = index;
+    return index >= 0;
   }
 
   void SetOctaveNumber(std::size_t at) {
@@ -285,25 +339,30 @@ class PartCommands {
       width = 2;
     }
     const char32_t first = At(window);
-    if (first < U'0' || first > U'9') return;
+    if (first < U'0' || first > U'9') {
+      Heard(at, window - at, 0, false, CommandValue::kOctaveWithoutNumber);
+      return;
+    }
     const double n = NumberAt(window, width);
     if (n >= 0 && n <= 9) {
       base_pitch_ = 12 * n;
     } else if (n > 9) {
       base_pitch_ = kInitialBasePitch;
     }
+    Heard(at, window - at, width, !(n > 9), CommandValue::kOctaveAboveNine, n);
   }
 
-  void EmitProgramChange(double n) {
+  bool EmitProgramChange(double n) {
     const int program = WholeBelow(n, 0, 128);
-    if (program < 0) return;
+    if (program < 0) return false;
     AppendStatus(kProgramChange);
     writer_.AppendEventByte(program);
     writer_.AppendDeltaTime(0);
+    return true;
   }
 
-  void EmitTempo(double n) {
-    if (!(n > 39 && n < 321)) return;
+  bool EmitTempo(double n) {
+    if (!(n > 39 && n < 321)) return false;
     const auto micros =
         static_cast<std::uint32_t>(MakeWhole(1000000 * (60 / n)));
     for (int b : {kMetaEvent, kSetTempo, kSetTempoLength})
@@ -312,6 +371,7 @@ class PartCommands {
     writer_.AppendEventByte(static_cast<int>((micros >> 8) & 0xFF));
     writer_.AppendEventByte(static_cast<int>(micros & 0xFF));
     writer_.AppendDeltaTime(0);
+    return true;
   }
 
   void EmitControlChange(std::uint8_t controller, int value) {
@@ -321,31 +381,37 @@ class PartCommands {
     writer_.AppendDeltaTime(0);
   }
 
-  void EmitControlLevel(std::uint8_t controller, double level) {
+  bool EmitControlLevel(std::uint8_t controller, double level) {
     const int index = WholeBelow(level, 0, 8);
     if (index >= 0) EmitControlChange(controller, kEffectLevelTable[index]);
+    return index >= 0;
   }
 
-  void EmitVolume(double n) {
+  bool EmitVolume(double n) {
     const int volume = WholeBelow(n, 0, 128);
     if (volume >= 0) EmitControlChange(kChannelVolume, volume);
+    return volume >= 0;
   }
 
-  void EmitBankSelect(std::size_t at) {
-    if (WordAt(at + 3, U"変更")) {
+  // Returns the characters of the word: "ばんく" or "ばんく変更".
+  std::size_t EmitBankSelect(std::size_t at) {
+    const bool change = WordAt(at + 3, U"変更");
+    if (change) {
       bank_mode_ =
           bank_mode_ == BankMode::kMsb ? BankMode::kLsb : BankMode::kMsb;
     }
+    const std::size_t length = change ? 5 : 3;
     const double n = NumberAt(at + 3, 3);
     const bool msb_mode = bank_mode_ == BankMode::kMsb;
     const double msb = msb_mode ? n : 0;
-    if (!(n >= 0 && msb < 100)) return;
+    if (!(n >= 0 && msb < 100)) return length;
     // In LSB mode any number from 0 passes; one that no data byte can hold
     // does nothing, like any other number out of range.
     const int value = WholeBelow(n, 0, 128);
-    if (value < 0) return;
+    if (value < 0) return length;
     EmitControlChange(kBankSelectMsb, msb_mode ? value : 0);
     EmitControlChange(kBankSelectLsb, msb_mode ? 0 : value);
+    return length;
   }
 
   // A silent note-on, always on channel 1 whatever the part's channel: the
@@ -358,20 +424,25 @@ class PartCommands {
     gap_ticks_ += kGapTicks;
   }
 
-  void SetKeySignature(double n) {
+  bool SetKeySignature(double n) {
     if (n >= 0 && n < 13) {
       base_pitch_ = 54 + n;
     } else if (n == 13) {
       scale_table_ = kFlatScaleTable;
     } else if (n == 14) {
       scale_table_ = kScaleTable;
+    } else {
+      return false;
     }
+    return true;
   }
 
   const std::u32string_view text_;
   int channel_;
   BankMode& bank_mode_;
   SmfWriter& writer_;
+  Observer& observer_;
+  const int slot_;
   NoteOffQueue queue_;
 
   ScaleTable scale_table_ = kScaleTable;

@@ -38,13 +38,24 @@ NoteChar NoteCharOf(char32_t c) {
 // at most a few kilobytes, unless it ends a chord of very many notes.
 constexpr std::size_t kStretchLength = 256;
 
-class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
+template <typename Observer>
+class PartCompiler : compiler::PartCommands<PendingNoteOffQueue, Observer> {
+  using Commands = compiler::PartCommands<PendingNoteOffQueue, Observer>;
+  using Commands::At;
+  using Commands::CommandStep;
+  using Commands::default_length_;
+  using Commands::default_length_armed_;
+  using Commands::EmitNote;
+  using Commands::observer_;
+  using Commands::PitchAt;
+  using Commands::slot_;
+  using Commands::text_;
+  using Commands::writer_;
+
  public:
   PartCompiler(std::u32string_view text, int slot, BankMode& bank_mode,
-               SmfWriter& writer, NoteObserver* observer)
-      : PartCommands(text, slot, bank_mode, writer),
-        slot_(slot),
-        observer_(observer) {}
+               SmfWriter& writer, Observer& observer)
+      : Commands(text, slot, bank_mode, writer, observer) {}
 
   // Returns false when the track had to be cut to end within `max_end`
   // bytes of the file.
@@ -68,7 +79,13 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
           continue;
         }
         // Every command word starts with a character beyond ASCII.
-        if (c >= 0x80 || default_length_armed_) pos = CommandStep(c, pos);
+        if (c >= 0x80 || default_length_armed_) {
+          [[maybe_unused]] const std::size_t at = pos;
+          pos = CommandStep(c, pos);
+          if constexpr (Observer::kListens) observer_.OnPassed(slot_, at);
+        } else if constexpr (Observer::kListens) {
+          observer_.OnPassed(slot_, pos);
+        }
         ++pos;
       }
       if (writer_.size() > max_events_end) {
@@ -111,6 +128,13 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
     bool tie_pending = false;
     bool chord = false;
     bool full_length = false;
+    // The last character the note read: its letter, accidental, length,
+    // ties and marks.
+    [[maybe_unused]] std::size_t last = letter_pos;
+    if constexpr (Observer::kListens) {
+      if (At(letter_pos + 1) == U'#' || At(letter_pos + 1) == U'!')
+        last = letter_pos + 1;
+    }
     while (++pos < end) {
       const char32_t c = text_[pos];
       const NoteChar kind = NoteCharOf(c);
@@ -119,7 +143,8 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
           note_length = gate_base_length + default_length_;
           gate_base_length = note_length;
         }
-        if (observer_ != nullptr) observer_->OnNote(slot_, letter_pos, pitch);
+        if constexpr (Observer::kListens)
+          observer_.OnNote(slot_, letter_pos, last, pitch);
         EmitNote(pitch, note_length, gate_base_length, chord, full_length);
         return pos;
       }
@@ -130,10 +155,14 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
           note_length = ReadLength(text_, &pos);
           gate_base_length = note_length;
           length_given = true;
+          if constexpr (Observer::kListens) last = pos;
         } else if (tie_pending) {
           tie_pending = false;
           note_length = gate_base_length + ReadLength(text_, &pos);
           gate_base_length = note_length;
+          if constexpr (Observer::kListens) last = pos;
+        } else if constexpr (Observer::kListens) {
+          observer_.OnPassed(slot_, pos);
         }
         continue;
       }
@@ -149,25 +178,36 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue> {
       } else if (c == U'+') {
         tie_pending = true;
         length_given = true;
+      } else if constexpr (Observer::kListens) {
+        // The accidental right after the letter was read with it.
+        if (pos != letter_pos + 1 || (c != U'#' && c != U'!'))
+          observer_.OnPassed(slot_, pos);
+        continue;
       }
+      if constexpr (Observer::kListens) last = pos;
     }
     return pos;
   }
-
-  const int slot_;
-  NoteObserver* const observer_;
 };
+
+template <typename Observer>
+bool CompileOne(std::u32string_view text, int slot, BankMode& bank_mode,
+                SmfWriter& writer, std::size_t max_end, Observer& observer) {
+  return PartCompiler<Observer>(text, slot, bank_mode, writer, observer)
+      .Run(max_end);
+}
 
 }  // namespace
 
 bool CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
-                 SmfWriter& writer, std::size_t max_end,
-                 NoteObserver* observer) {
-  return PartCompiler(text, slot, bank_mode, writer, observer).Run(max_end);
+                 SmfWriter& writer, std::size_t max_end) {
+  NoObserver observer;
+  return CompileOne(text, slot, bank_mode, writer, max_end, observer);
 }
 
+template <typename Observer>
 int CompileParts(const PartTable& parts, SmfWriter& writer,
-                 std::size_t max_file_bytes, NoteObserver* observer) {
+                 std::size_t max_file_bytes, Observer& observer) {
   max_file_bytes = std::min(max_file_bytes, kMaxFileBytes);
   int tracks_after = CountTracks(parts);
   BankMode bank_mode = BankMode::kMsb;
@@ -184,11 +224,21 @@ int CompileParts(const PartTable& parts, SmfWriter& writer,
     // After a cut, the tracks are written without events.
     const std::u32string_view text =
         cut_slot == 0 ? std::u32string_view(parts[slot]) : std::u32string_view();
-    if (!CompilePart(text, slot, bank_mode, writer, max_end, observer) &&
+    if (!CompileOne(text, slot, bank_mode, writer, max_end, observer) &&
         cut_slot == 0)
       cut_slot = slot;
   }
   return cut_slot;
+}
+template int CompileParts(const PartTable&, SmfWriter&, std::size_t,
+                          NoObserver&);
+template int CompileParts(const PartTable&, SmfWriter&, std::size_t,
+                          CompilerObserver&);
+
+int CompileParts(const PartTable& parts, SmfWriter& writer,
+                 std::size_t max_file_bytes) {
+  NoObserver observer;
+  return CompileParts(parts, writer, max_file_bytes, observer);
 }
 
 std::string CompilePartText(std::u32string_view text, int slot) {

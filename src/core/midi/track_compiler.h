@@ -16,17 +16,60 @@ namespace gakufu {
 // whole run: "ばんく変更" in one part flips it for the parts after it.
 enum class BankMode { kMsb, kLsb };
 
-// Told of every note a part's compilation writes, rests included, in the
-// order of their note-ons: the part's slot, the position of the note's
-// letter in the part text and the key number it computed (outside 0 to
-// 127 the note is written silent). Only the check of a score listens; the
-// ordinary conversion passes none and pays one test per note.
-class NoteObserver {
+// The values a command can refuse: it then does nothing (or, for an
+// octave above 9, goes back to octave 5).
+enum class CommandValue {
+  kNone,
+  kProgram,
+  kTempo,
+  kVolume,
+  kReverb,
+  kPan,
+  kChorus,
+  kGate,
+  kKey,
+  kOctaveWithoutNumber,
+  kOctaveAboveNine,
+};
+
+// Told, part by part, of what the compiler makes of a part's text, in the
+// order it reads it; positions are indices into the part text. Only the
+// check of a score listens:
+//   OnNote: a note (rests included) whose letter is at `letter` and whose
+//     last character read (accidental, length, tie, chord or full-length
+//     mark) is at `last`, with the key number it computed (outside 0 to 127
+//     the note is written silent), in the order of their note-ons;
+//   OnCommand: a command word of `length` characters at `at`, followed by a
+//     number window of `window` characters (0: none), whose value was taken;
+//   OnRefused: the same, but its value `n` was refused;
+//   OnPassed: a character that the compiler read outside a note, or inside
+//     one without using it; a character of a command word is passed after
+//     the word was heard.
+class CompilerObserver {
  public:
-  virtual void OnNote(int slot, std::size_t letter, double pitch) = 0;
+  static constexpr bool kListens = true;
+  virtual void OnNote(int slot, std::size_t letter, std::size_t last,
+                      double pitch) = 0;
+  virtual void OnCommand(int slot, std::size_t at, std::size_t length,
+                         std::size_t window) = 0;
+  virtual void OnRefused(int slot, std::size_t at, std::size_t length,
+                         std::size_t window, CommandValue value,
+                         double n) = 0;
+  virtual void OnPassed(int slot, std::size_t pos) = 0;
 
  protected:
-  ~NoteObserver() = default;
+  ~CompilerObserver() = default;
+};
+
+// The ordinary conversion's observer: hears nothing, and the compiler's
+// calls to it vanish.
+struct NoObserver {
+  static constexpr bool kListens = false;
+  void OnNote(int, std::size_t, std::size_t, double) {}
+  void OnCommand(int, std::size_t, std::size_t, std::size_t) {}
+  void OnRefused(int, std::size_t, std::size_t, std::size_t, CommandValue,
+                 double) {}
+  void OnPassed(int, std::size_t) {}
 };
 
 // Compiles every non-empty slot 1 to 16 in ascending order. Each text is
@@ -36,20 +79,21 @@ class NoteObserver {
 // stays within `max_file_bytes` (and within kMaxFileBytes), but never below
 // its header and an empty chunk for every track: a track that would pass
 // it ends early, and the tracks after it are written empty. Returns the
-// slot of the track that was cut, or 0. `observer`, when given, is told of
-// every note (of a track that was cut, also of some notes that the cut
-// left out of the file).
+// slot of the track that was cut, or 0. `observer` is told of what the
+// compiler reads (of a track that was cut, also of some notes that the
+// cut left out of the file).
+template <typename Observer>
 int CompileParts(const PartTable& parts, SmfWriter& writer,
-                 std::size_t max_file_bytes = kMaxFileBytes,
-                 NoteObserver* observer = nullptr);
+                 std::size_t max_file_bytes, Observer& observer);
+int CompileParts(const PartTable& parts, SmfWriter& writer,
+                 std::size_t max_file_bytes = kMaxFileBytes);
 
 // One complete track chunk for `text` on channel `slot` (1 to 16), ending
 // at most `max_end` bytes into the file (which must leave room for an
 // empty chunk): false when it had to end early, at the last stretch of
 // text whose events fitted.
 bool CompilePart(std::u32string_view text, int slot, BankMode& bank_mode,
-                 SmfWriter& writer, std::size_t max_end = kMaxFileBytes,
-                 NoteObserver* observer = nullptr);
+                 SmfWriter& writer, std::size_t max_end = kMaxFileBytes);
 
 // The track data of one part compiled alone in MSB mode: the bytes after
 // the chunk's 8-byte header, from the first delta-time to FF 2F 00.

@@ -70,15 +70,18 @@ class PhraseScanner {
   // origins kept, every "S" but the marker is logged as without effect.
   int Finish() {
     if constexpr (Origins::kKept) {
-      // The first "S" scanned in the marked part is the marker.
-      bool marker_found = false;
+      // The first "S" scanned in the marked part is the marker; the same
+      // character met elsewhere (through a recall) is the marker too.
+      std::uint32_t marker = kNoSource;
       for (const auto& [slot, source] : markers_) {
-        if (start_slot_ != 0 && slot == start_slot_ && !marker_found) {
-          marker_found = true;
-          continue;
+        if (start_slot_ != 0 && slot == start_slot_) {
+          marker = source;
+          break;
         }
-        log_.notes.push_back({StageEvent::kMarkerWithoutEffect, source});
       }
+      for (const auto& [slot, source] : markers_)
+        if (source != marker)
+          log_.notes.push_back({StageEvent::kMarkerWithoutEffect, source});
     }
     return start_slot_;
   }

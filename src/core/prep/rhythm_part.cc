@@ -71,7 +71,6 @@ constexpr DrumName kDrumNameTable[] = {
 constexpr std::size_t kDrumCount = std::size(kDrumNameTable);
 static_assert(kDrumCount == 47);
 
-constexpr std::u32string_view kRhythmWord = U"りずむ";
 constexpr std::u32string_view kBarMarks = U"||||||||||";
 constexpr std::u32string_view kOctaveCommand = U"おく";
 
@@ -181,14 +180,15 @@ std::size_t AppendDrumNote(const DrumName& drum, int* octave,
 
 // One conversion of a whole text, stopped at the name whose note would
 // make the result longer than `max_length` (the rest is copied as it is);
-// false when that happened, and *cut_at is then the place of that name.
+// false when that happened, and *cut then holds the place of that name.
 // `letters`, when given, receives the index in the result of every note
-// letter written. The text between names is copied in runs.
+// letter written. The text between names is copied in runs. With origins
+// kept, each name converted is added to `words`.
 template <typename Origins>
 bool ConvertDrumText(std::u32string_view text, const Origins& at,
                      std::size_t max_length, std::u32string& out,
                      Origins& out_at, std::vector<std::size_t>* letters,
-                     std::uint32_t* cut_at) {
+                     StageNote* cut, std::vector<StageLog::Span>& words) {
   out.reserve(text.size() + text.size() / 2);
   out_at.reserve(text.size() + text.size() / 2);
   int octave = kStartOctave;
@@ -216,9 +216,12 @@ bool ConvertDrumText(std::u32string_view text, const Origins& at,
                            (n - pos - drum->name.size()) >
                        max_length) {
       complete = false;
-      *cut_at = at.Source(pos);
+      cut->source = at.Source(pos);
+      cut->end = SpanEnd(at, pos, drum->name.size());
       break;
     }
+    if constexpr (Origins::kKept)
+      words.push_back({at.Source(pos), SpanEnd(at, pos, drum->name.size())});
     out.append(text.substr(copied, pos - copied));
     out_at.AppendRange(at, copied, pos);
     const std::size_t letter =
@@ -266,8 +269,9 @@ class ReconversionChain {
 
   ReconversionChain(std::u32string_view text, const Origins& at,
                     const std::vector<std::size_t>& letters,
-                    std::size_t max_length)
-      : length_(text.size()), max_length_(max_length) {
+                    std::size_t max_length,
+                    std::vector<StageLog::Span>& words)
+      : length_(text.size()), max_length_(max_length), words_(words) {
     if constexpr (Origins::kKept) {
       source_.resize(text.size());
       for (std::size_t i = 0; i < text.size(); ++i) source_[i] = at.Source(i);
@@ -323,17 +327,18 @@ class ReconversionChain {
           AppendDrumNote(*match.drum, &octave, piece, piece_at, Trace{});
       if (length_ - match.drum->name.size() + piece.size() > max_length_) {
         cut_short_ = true;
-        if constexpr (Origins::kKept) cut_at_ = source_[match.start];
+        if constexpr (Origins::kKept) cut_ = NameSpan(match);
         return false;
       }
+      if constexpr (Origins::kKept) words_.push_back(NameSpan(match));
       Replace(match, piece, letter);
     }
     return true;
   }
 
   bool cut_short() const { return cut_short_; }
-  // The place of the name where the limit stopped the conversions.
-  std::uint32_t cut_at() const { return cut_at_; }
+  // The name where the limit stopped the conversions.
+  StageLog::Span cut() const { return cut_; }
 
   std::u32string Text(Origins& at) const {
     std::u32string text;
@@ -387,6 +392,14 @@ class ReconversionChain {
 
   char32_t CharAt(Index node) const {
     return node == kNone ? U'\0' : chars_[node];
+  }
+
+  // The score's word that the matched name was read from.
+  StageLog::Span NameSpan(const Match& match) const {
+    Index last = match.start;
+    for (std::size_t i = 1; i < match.drum->name.size(); ++i) last = next_[last];
+    const std::uint32_t end = source_[last];
+    return {source_[match.start], end == kNoSource ? kNoSource : end + 1};
   }
 
   // Puts `piece` in place of the matched name and shifts the words after it.
@@ -452,7 +465,8 @@ class ReconversionChain {
   std::size_t length_;  // of the current text
   const std::size_t max_length_;
   bool cut_short_ = false;
-  std::uint32_t cut_at_ = kNoSource;
+  StageLog::Span cut_{kNoSource, kNoSource};
+  std::vector<StageLog::Span>& words_;
   // The place of each node's character, with origins kept.
   std::vector<std::uint32_t> source_;
 };
@@ -466,15 +480,17 @@ constexpr std::size_t kMaxNarrowChain =
 template <typename Index, typename Origins>
 bool FollowConversions(const std::vector<std::size_t>& letters,
                        std::size_t word, std::size_t max_length,
-                       std::u32string& text, Origins& at,
-                       std::uint32_t* cut_at) {
-  ReconversionChain<Index, Origins> chain(text, at, letters, max_length);
+                       std::u32string& text, Origins& at, StageNote* cut,
+                       std::vector<StageLog::Span>& words) {
+  ReconversionChain<Index, Origins> chain(text, at, letters, max_length,
+                                          words);
   while (chain.Convert()) {
     word = chain.FindWord(word + 1);
     if (word == ReconversionChain<Index, Origins>::kNotFound) break;
   }
   text = chain.Text(at);
-  *cut_at = chain.cut_at();
+  cut->source = chain.cut().first;
+  cut->end = chain.cut().end;
   return !chain.cut_short();
 }
 
@@ -484,18 +500,19 @@ bool FollowConversions(const std::vector<std::size_t>& letters,
 // lengthened the text before the word lets the scan meet it again. The bar
 // marks that close the part hold no word or name, so the scan effectively
 // covers the text before them. Returns false when the part would have grown
-// past `max_length`, and sets *cut_at to the place of the name where that
-// happened.
+// past `max_length`, and sets the place of the name where that happened in
+// *cut.
 template <typename Origins>
 bool ConvertAtRhythmWords(std::u32string& text, Origins& at,
-                          std::size_t max_length, std::uint32_t* cut_at) {
+                          std::size_t max_length, StageNote* cut,
+                          std::vector<StageLog::Span>& words) {
   const std::size_t first = FindRhythmWord(text, 0);
   if (first == std::u32string::npos) return true;
   std::vector<std::size_t> letters;
   std::u32string converted;
   Origins converted_at;
   const bool complete = ConvertDrumText<Origins>(
-      text, at, max_length, converted, converted_at, &letters, cut_at);
+      text, at, max_length, converted, converted_at, &letters, cut, words);
   text = std::move(converted);
   at = std::move(converted_at);
   const std::size_t next =
@@ -503,19 +520,20 @@ bool ConvertAtRhythmWords(std::u32string& text, Origins& at,
   if (next == std::u32string::npos) return complete;
   if (text.size() <= kMaxNarrowChain)
     return FollowConversions<std::uint32_t>(letters, next, max_length, text,
-                                            at, cut_at);
+                                            at, cut, words);
   return FollowConversions<std::uint64_t>(letters, next, max_length, text, at,
-                                          cut_at);
+                                          cut, words);
 }
 
 // Part 10's drum names, converted once.
 template <typename Origins>
 bool ConvertRhythmSlot(std::u32string& text, Origins& at,
-                       std::size_t max_length, std::uint32_t* cut_at) {
+                       std::size_t max_length, StageNote* cut,
+                       std::vector<StageLog::Span>& words) {
   std::u32string converted;
   Origins converted_at;
   const bool complete = ConvertDrumText<Origins>(
-      text, at, max_length, converted, converted_at, nullptr, cut_at);
+      text, at, max_length, converted, converted_at, nullptr, cut, words);
   text = std::move(converted);
   at = std::move(converted_at);
   return complete;
@@ -531,15 +549,15 @@ void PrepareRhythmParts(PartTable& parts, OriginTable<Origins>& at,
     if (text.empty()) continue;
     const std::size_t before = text.size();
     const std::size_t max_length = budget.LimitFor(before);
-    std::uint32_t cut_at = kNoSource;
+    StageNote cut{StageEvent::kDrumCut, kNoSource, double(slot)};
     // Part 10 is converted once; its own rhythm words would convert a copy
     // that is thrown away, so they change nothing.
     const bool complete =
         slot == kRhythmSlot
-            ? ConvertRhythmSlot(text, at[slot], max_length, &cut_at)
-            : ConvertAtRhythmWords(text, at[slot], max_length, &cut_at);
-    if (!complete)
-      log.notes.push_back({StageEvent::kDrumCut, cut_at, double(slot)});
+            ? ConvertRhythmSlot(text, at[slot], max_length, &cut, log.words)
+            : ConvertAtRhythmWords(text, at[slot], max_length, &cut,
+                                   log.words);
+    if (!complete) log.notes.push_back(cut);
     budget.Charge(before, text.size());
     text += kBarMarks;
     at[slot].Append(kBarMarks.size(), Trace{});
@@ -566,9 +584,10 @@ std::span<const DrumName> DrumNameTable() { return kDrumNameTable; }
 
 void ConvertDrumNames(PartTable& parts) {
   NoOrigins at;
-  std::uint32_t cut_at = kNoSource;
+  StageNote cut{StageEvent::kDrumCut, kNoSource};
+  std::vector<StageLog::Span> words;
   ConvertRhythmSlot(parts[kRhythmSlot], at,
-                    std::numeric_limits<std::size_t>::max(), &cut_at);
+                    std::numeric_limits<std::size_t>::max(), &cut, words);
 }
 
 }  // namespace gakufu

@@ -25,6 +25,10 @@ inline constexpr std::size_t kTailLookahead = 8;
 static_assert(kTailLookahead <= kPartTail.size() - kTailRestLength,
               "the compiler must read the tail's rest");
 
+// The word that turns a part into a rhythm part: its drum names become
+// notes, and its notes sound on the rhythm channel.
+inline constexpr std::u32string_view kRhythmWord = U"りずむ";
+
 // Ticks at 96 per quarter note, indexed by the length digit.
 inline constexpr std::array<double, 10> kLengthTable = {96, 384, 192, 32, 96,
                                                         144, 24, 12, 48, 16};

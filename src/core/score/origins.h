@@ -154,6 +154,15 @@ class CharOrigins {
   std::vector<RecallRun> recalls_;
 };
 
+// Just past the place of the last of the `length` characters from `first`
+// of a text: the end of the score's word they were read from.
+template <typename Origins>
+std::uint32_t SpanEnd(const Origins& at, std::size_t first,
+                      std::size_t length) {
+  const std::uint32_t last = at.Source(first + length - 1);
+  return last == kNoSource ? kNoSource : last + 1;
+}
+
 // The origins of every part's text, slot by slot as in a PartTable.
 template <typename Origins>
 using OriginTable = std::array<Origins, kSlotCount>;
@@ -179,6 +188,9 @@ struct StageNote {
   StageEvent event;
   std::uint32_t source;
   double number = 0;
+  // Just past what it is about (exclusive); kNoSource: the one character
+  // at `source`.
+  std::uint32_t end = kNoSource;
 };
 
 // The events of every stage in the order they happened. The conversion
@@ -189,6 +201,14 @@ struct StageLog {
   // The "同" that recalled a phrase: read by the phrase stage, although the
   // compiler passes over them (kept with origins only).
   std::vector<std::uint32_t> recalls;
+  // The words of the score that a stage rewrote into notation (names,
+  // chord symbols, drum names), from their first character to just past
+  // their last (kept with origins only).
+  struct Span {
+    std::uint32_t first;
+    std::uint32_t end;
+  };
+  std::vector<Span> words;
 
   // The slots of the events of one kind, in the order logged.
   std::vector<int> Slots(StageEvent event) const {

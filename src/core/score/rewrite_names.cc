@@ -9,6 +9,7 @@
 #include "score/block_scan.h"
 #include "score/char_table.h"
 #include "score/name_table.h"
+#include "score/origins.h"
 
 namespace gakufu {
 namespace {
@@ -199,15 +200,16 @@ NameAt NextName(std::u32string_view text, std::size_t pos) {
   return {text.size(), nullptr};
 }
 
-// Returns false when the limit stopped the rewriting, and sets *cut_at to
-// the place of the name where it stopped. The limit is checked against the length the
+// Returns false when the limit stopped the rewriting, and sets the place of
+// the name where it stopped in *cut. With origins kept, every name
+// rewritten is added to `words`. The limit is checked against the length the
 // whole text would have with the rest copied as it is, so a part that only
 // shrinks or stays within it is never cut short. The text between names is
 // copied in runs, and a text without names is left as it is, without a
 // copy. A name's replacement comes from the name's first character.
 template <typename Origins>
 bool RewriteText(std::u32string& text, Origins& at, std::size_t max_length,
-                 std::uint32_t* cut_at) {
+                 StageNote* cut, std::vector<StageLog::Span>& words) {
   const std::u32string_view source(text);
   std::u32string out;
   Origins out_at;
@@ -223,13 +225,16 @@ bool RewriteText(std::u32string& text, Origins& at, std::size_t max_length,
       const std::size_t growth = e->replacement.size() - e->key.size();
       if (projected + growth > max_length) {
         complete = false;
-        *cut_at = at.Source(pos);
+        cut->source = at.Source(pos);
+        cut->end = SpanEnd(at, pos, e->key.size());
         break;
       }
       projected += growth;
     } else {
       projected -= e->key.size() - e->replacement.size();
     }
+    if constexpr (Origins::kKept)
+      words.push_back({at.Source(pos), SpanEnd(at, pos, e->key.size())});
     if (!replaced) {
       out.reserve(text.size());
       out_at.reserve(text.size());
@@ -261,9 +266,9 @@ void RewriteNames(PartTable& parts, OriginTable<Origins>& at,
     std::u32string& text = parts[slot];
     if (text.empty()) continue;
     const std::size_t before = text.size();
-    std::uint32_t cut_at = kNoSource;
-    if (!RewriteText(text, at[slot], budget.LimitFor(before), &cut_at))
-      log.notes.push_back({StageEvent::kRewriteCut, cut_at, double(slot)});
+    StageNote cut{StageEvent::kRewriteCut, kNoSource, double(slot)};
+    if (!RewriteText(text, at[slot], budget.LimitFor(before), &cut, log.words))
+      log.notes.push_back(cut);
     budget.Charge(before, text.size());
   }
 }

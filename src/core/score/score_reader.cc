@@ -191,7 +191,10 @@ class Reader {
     FoldLine(line, first, &in_comment_, &comment_opened_, &part, at);
     const std::u32string_view folded = std::u32string_view(part).substr(start);
     if (folded.starts_with(kSkipStart)) {
-      if (!in_skip_region_) skip_opened_ = at.Source(start);
+      if (!in_skip_region_) {
+        skip_opened_ = at.Source(start);
+        skip_word_end_ = SpanEnd(at, start, kSkipStart.size());
+      }
       in_skip_region_ = true;
     }
     const auto take_back = [&] {
@@ -216,8 +219,8 @@ class Reader {
         // Whatever a writer means to be read after the number is dropped.
         for (std::size_t i = kPartWord.size() + used; i < folded.size(); ++i) {
           if (!IsWordCharacter(folded[i]) && !IsDigit(folded[i])) continue;
-          log_.notes.push_back(
-              {StageEvent::kPartLineText, at.Source(start + i)});
+          log_.notes.push_back({StageEvent::kPartLineText, at.Source(start + i),
+                                0, SpanEnd(at, start, folded.size())});
           break;
         }
       }
@@ -225,8 +228,8 @@ class Reader {
       if (slot >= 0) {
         current_part_ = static_cast<int>(MakeWhole(slot));
         if (Origins::kKept && current_part_ == 0)
-          log_.notes.push_back(
-              {StageEvent::kPartNotPlayed, at.Source(start), n});
+          log_.notes.push_back({StageEvent::kPartNotPlayed, at.Source(start),
+                                n, SpanEnd(at, start, kPartWord.size() + used)});
       }
       take_back();
     }
@@ -238,7 +241,8 @@ class Reader {
       if (in_comment_)
         log_.notes.push_back({StageEvent::kUnclosedComment, comment_opened_});
       if (in_skip_region_)
-        log_.notes.push_back({StageEvent::kUnclosedSkipRegion, skip_opened_});
+        log_.notes.push_back({StageEvent::kUnclosedSkipRegion, skip_opened_,
+                              0, skip_word_end_});
     }
   }
 
@@ -251,6 +255,7 @@ class Reader {
   bool in_comment_ = false;
   std::uint32_t comment_opened_ = kNoSource;
   std::uint32_t skip_opened_ = kNoSource;
+  std::uint32_t skip_word_end_ = kNoSource;
 };
 
 }  // namespace
