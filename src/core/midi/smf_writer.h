@@ -76,7 +76,11 @@ class SmfWriter {
   }
   // A plain note: its note-on, the ticks it sounds, its note-off (velocity
   // kNoteOffVelocity) and the ticks after it, which is what most of a track is made of,
-  // in one step.
+  // in one step. Always built into the compiler's note loop: called once a
+  // note, it costs a tenth of the whole conversion as a call of its own.
+#if defined(__GNUC__)
+  [[gnu::always_inline]]
+#endif
   void AppendNote(std::uint8_t on_status, std::uint8_t key,
                   std::uint8_t velocity, double sound, std::uint8_t off_status,
                   double release) {
