@@ -20,6 +20,7 @@
 #include "midi/track_compiler.h"
 #include "score/leading_number.h"
 #include "score/notation.h"
+#include "score/places.h"
 #include "score/score_reader.h"
 
 namespace gakufu {
@@ -135,76 +136,6 @@ double SecondsAt(const std::vector<std::pair<double, double>>& tempi,
   return seconds + (tick - last_tick) / kTicksPerQuarter * micros / 1e6;
 }
 
-// Lines and columns of the decoded score, with the line ends the reader
-// knows (CR LF, LF, CR).
-class Positions {
- public:
-  explicit Positions(std::u32string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      starts_.push_back(static_cast<std::uint32_t>(pos));
-      NextLine(text, &pos);
-    }
-  }
-  // Sets `to` to the place of `source`, if it has one. `line` is where the
-  // search starts, and where it is left: a caller that asks in the order of
-  // the score (and one for each kind of place, as a note's letter and its
-  // recall lie apart) mostly finds the line it holds, or one a little on.
-  void Set(std::uint32_t source, std::size_t& line, SourcePosition& to) {
-    if (source == kNoSource || starts_.empty()) return;
-    if (line < starts_.size() && source >= starts_[line]) {
-      line = LineOnFrom(source, line);
-    } else {
-      // Back to text met before, mostly: a recalled phrase's letters, each
-      // time it is recalled.
-      Known& known = known_[source % kKnownCount];
-      if (known.source != source) known = {source, LineIn(source, 0, starts_.size())};
-      line = known.line;
-    }
-    // Written in place: a place handed back by value costs more than the
-    // search, a note at a time.
-    to = SourcePosition{static_cast<int>(line + 1),
-                        static_cast<int>(source - starts_[line] + 1)};
-  }
-  std::optional<SourcePosition> Of(std::uint32_t source, std::size_t& line) {
-    SourcePosition at;
-    Set(source, line, at);
-    if (at.line == 0) return std::nullopt;
-    return at;
-  }
-
- private:
-  // The line of `source`, which lies on line `from` or after it: searched
-  // in steps that double (a part's next note is mostly on the same line or
-  // a few lines on, past the other parts' lines), then halved.
-  std::size_t LineOnFrom(std::uint32_t source, std::size_t from) const {
-    std::size_t step = 1;
-    while (from + step < starts_.size() && starts_[from + step] <= source) {
-      from += step;
-      step *= 2;
-    }
-    if (step == 1) return from;  // the same line
-    return LineIn(source, from, std::min(from + step, starts_.size()));
-  }
-  // The line of `source` among lines `first` to `last`.
-  std::size_t LineIn(std::uint32_t source, std::size_t first,
-                     std::size_t last) const {
-    const auto begin = starts_.begin();
-    return static_cast<std::size_t>(
-        std::upper_bound(begin + static_cast<std::ptrdiff_t>(first),
-                         begin + static_cast<std::ptrdiff_t>(last), source) -
-        begin - 1);
-  }
-
-  std::vector<std::uint32_t> starts_;
-  struct Known {
-    std::uint32_t source = kNoSource;
-    std::size_t line = 0;
-  };
-  static constexpr std::size_t kKnownCount = 4096;
-  std::vector<Known> known_ = std::vector<Known>(kKnownCount);
-};
-
 std::string Utf8(std::u32string_view text) {
   std::string out;
   for (char32_t c : text) {
@@ -282,29 +213,6 @@ std::string RefusalMessage(CommandValue value, double n) {
   }
   return "この命令の値は何もしません。";
 }
-
-// The words that the stages rewrote into notation (names, chord symbols,
-// drum names), as spans of the score by their first character: a note
-// written for a word spans the whole word.
-class WordSpans {
- public:
-  explicit WordSpans(std::vector<StageLog::Span> spans) : spans_(std::move(spans)) {
-    std::sort(spans_.begin(), spans_.end(),
-              [](const StageLog::Span& a, const StageLog::Span& b) {
-                return a.first < b.first || (a.first == b.first && a.end > b.end);
-              });
-  }
-  // The end of the longest word that begins at `source`, or 0.
-  std::uint32_t EndOf(std::uint32_t source) const {
-    const auto word = std::lower_bound(
-        spans_.begin(), spans_.end(), source,
-        [](const StageLog::Span& span, std::uint32_t s) { return span.first < s; });
-    return word != spans_.end() && word->first == source ? word->end : 0;
-  }
-
- private:
-  std::vector<StageLog::Span> spans_;
-};
 
 // What the compiler makes of each part, told in places of the score: the
 // notes it writes (those within the key range are the file's sounding
@@ -385,25 +293,8 @@ class PartReading final : public CompilerObserver {
     heard_end_ = 0;
   }
 
-  // The end of the score text that made the part text from `first` to
-  // `last`: past the last character's place, past the whole word a stage
-  // rewrote, and past the letters the reader drops after it ("ふぁ").
   std::uint32_t End(int slot, std::size_t first, std::size_t last) const {
-    const CharOrigins& at = origins_[slot];
-    const std::uint32_t begin = at.Source(first);
-    std::uint32_t end = begin + 1;
-    const Trace first_trace = at[first];
-    const Trace last_trace = at[last];
-    // A note whose length came from elsewhere (after a recall, or from
-    // another line of the part) ends at its letter.
-    if (last_trace.source != kNoSource && last_trace.source >= begin &&
-        last_trace.recall == first_trace.recall)
-      end = last_trace.source + 1;
-    end = std::max(end, words_.EndOf(begin));
-    while (end < score_.size() && FoldCharacter(score_[end]) == kFoldDropped &&
-           IsWordCharacter(score_[end]))
-      ++end;
-    return end;
+    return TextEnd(origins_[slot], first, last, score_, words_);
   }
 
   const PartTable& parts_;
@@ -505,7 +396,8 @@ CheckResult CheckScore(std::u32string_view text,
   OriginTable<CharOrigins> origins;
   StageLog log;
   result.track_count = ReadScore(text, parts, origins, log);
-  if (result.track_count > 0) PrepareParts(parts, origins, options, log);
+  if (result.track_count > 0)
+    PrepareParts(parts, origins, options, log, text);
   result.notices = StageNotices(log);
   std::u32string().swap(parts[0]);
   origins[0].Release();

@@ -14,16 +14,9 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "score/places.h"
 
 namespace gakufu {
-
-// A place in the score as an editor counts it: both from 1; a column is one
-// character (a tab too, and a character beyond U+FFFF).
-struct SourcePosition {
-  int line = 0;
-  int column = 0;
-  friend bool operator==(const SourcePosition&, const SourcePosition&) = default;
-};
 
 // One sounding note, as written to the file. Kept small: a large score has
 // hundreds of thousands of them.

@@ -11,6 +11,7 @@
 #include "prep/rhythm_part.h"
 #include "prep/start_marker.h"
 #include "score/rewrite_names.h"
+#include "score/score_reader.h"
 
 namespace gakufu {
 
@@ -47,19 +48,91 @@ std::string OutputCutNotice(const PartTable& parts, int cut_slot) {
          (later_tracks ? "と後のぱーと" : "") + "は書き出していません。";
 }
 
+namespace {
+
+// Where a start place falls: the note whose text holds it, else the first
+// note after it, as the compiler reads the notes. A note brought by a
+// recall stands where the recall stands, in its part's own text.
+class StartLocator final : public CompilerObserver {
+ public:
+  StartLocator(const OriginTable<CharOrigins>& at, std::u32string_view score,
+               const WordSpans& words, std::uint32_t place)
+      : at_(at), score_(score), words_(words), place_(place) {}
+
+  // The part and the letter's index in its text; part 0 for none.
+  int slot() const { return holding_.slot != 0 ? holding_.slot : next_.slot; }
+  std::size_t letter() const {
+    return holding_.slot != 0 ? holding_.letter : next_.letter;
+  }
+
+  void OnNote(int slot, std::size_t letter, std::size_t last,
+              double) override {
+    const Trace trace = at_[slot][letter];
+    std::uint32_t begin = trace.recall;
+    std::uint32_t end = begin + 1;
+    if (trace.recall == kNoSource) {
+      begin = trace.source;
+      if (begin == kNoSource) return;  // the part tail's rest
+      end = TextEnd(at_[slot], letter, last, score_, words_);
+    }
+    if (begin <= place_ && place_ < end) {
+      if (holding_.slot == 0) holding_ = {slot, letter, begin};
+    } else if (begin > place_ && (next_.slot == 0 || begin < next_.begin)) {
+      next_ = {slot, letter, begin};
+    }
+  }
+  void OnCommand(int, std::size_t, std::size_t, std::size_t) override {}
+  void OnRefused(int, std::size_t, std::size_t, std::size_t, CommandValue,
+                 double) override {}
+  void OnPassed(int, std::size_t) override {}
+
+ private:
+  struct Found {
+    int slot = 0;
+    std::size_t letter = 0;
+    std::uint32_t begin = 0;
+  };
+  const OriginTable<CharOrigins>& at_;
+  std::u32string_view score_;
+  const WordSpans& words_;
+  const std::uint32_t place_;
+  Found holding_;
+  Found next_;
+};
+
+}  // namespace
+
 template <typename Origins>
 void PrepareParts(PartTable& parts, OriginTable<Origins>& at,
-                  const ConversionOptions& options, StageLog& log) {
+                  const ConversionOptions& options, StageLog& log,
+                  [[maybe_unused]] std::u32string_view score) {
   ExpansionBudget budget(options.expansion_budget);
   if (options.rewrite_names) RewriteNames(parts, at, budget, log);
   PrepareRhythmParts(parts, at, budget, log);
   const int marked = ScanPhrases(parts, at, budget, log);
+  if constexpr (Origins::kKept) {
+    if (options.start_at) {
+      // The notes are found as the compiler finds them; the file written
+      // on the way is thrown away.
+      const WordSpans words(log.words);
+      StartLocator locator(at, score, words,
+                           Positions(score).IndexOf(*options.start_at));
+      std::string scratch;
+      SmfWriter writer(&scratch);
+      writer.WriteHeaderChunk(CountTracks(parts));
+      CompileParts<CompilerObserver>(parts, writer, kMaxFileBytes, locator);
+      StartBeforeNote(parts, at, locator.slot(), locator.letter(), budget, log);
+      return;
+    }
+  }
   if (marked != 0) StartFromMarker(parts, at, marked, budget, log);
 }
 template void PrepareParts(PartTable&, OriginTable<NoOrigins>&,
-                           const ConversionOptions&, StageLog&);
+                           const ConversionOptions&, StageLog&,
+                           std::u32string_view);
 template void PrepareParts(PartTable&, OriginTable<CharOrigins>&,
-                           const ConversionOptions&, StageLog&);
+                           const ConversionOptions&, StageLog&,
+                           std::u32string_view);
 
 std::vector<std::string> StageNotices(const StageLog& log) {
   std::vector<std::string> notices;
@@ -76,6 +149,24 @@ std::vector<std::string> StageNotices(const StageLog& log) {
   return notices;
 }
 
+namespace {
+
+// Compiles the prepared parts into the result's file.
+void CompileInto(const PartTable& parts, const ConversionOptions& options,
+                 SmfWriter& writer, ConversionResult& result) {
+  // A note of a few characters makes about ten bytes: room for that much
+  // saves growing the output step by step, with a copy at every step.
+  // Room that stays unused is never touched, so it costs no memory.
+  std::size_t characters = 0;
+  for (const std::u32string& part : parts) characters += part.size();
+  result.midi.reserve(
+      std::min(result.midi.size() + 4 * characters, options.max_output_bytes));
+  const int cut_slot = CompileParts(parts, writer, options.max_output_bytes);
+  if (cut_slot != 0) result.notices.push_back(OutputCutNotice(parts, cut_slot));
+}
+
+}  // namespace
+
 ConversionResult ConvertParts(PartTable parts,
                               const ConversionOptions& options) {
   ConversionResult result;
@@ -88,15 +179,29 @@ ConversionResult ConvertParts(PartTable parts,
   StageLog log;
   PrepareParts(parts, at, options, log);
   result.notices = StageNotices(log);
-  // A note of a few characters makes about ten bytes: room for that much
-  // saves growing the output step by step, with a copy at every step.
-  // Room that stays unused is never touched, so it costs no memory.
-  std::size_t characters = 0;
-  for (const std::u32string& part : parts) characters += part.size();
-  result.midi.reserve(
-      std::min(result.midi.size() + 4 * characters, options.max_output_bytes));
-  const int cut_slot = CompileParts(parts, writer, options.max_output_bytes);
-  if (cut_slot != 0) result.notices.push_back(OutputCutNotice(parts, cut_slot));
+  CompileInto(parts, options, writer, result);
+  return result;
+}
+
+ConversionResult ConvertScore(std::u32string_view text,
+                              const ConversionOptions& options) {
+  PartTable parts;
+  if (!options.start_at) {
+    ReadScore(text, parts);
+    return ConvertParts(std::move(parts), options);
+  }
+  // A start place is found through the origins of the parts' characters.
+  OriginTable<CharOrigins> at;
+  StageLog log;
+  ConversionResult result;
+  result.track_count = ReadScore(text, parts, at, log);
+  SmfWriter writer(&result.midi);
+  writer.WriteHeaderChunk(result.track_count);
+  if (result.track_count == 0) return result;
+  PrepareParts(parts, at, options, log, text);
+  result.notices = StageNotices(log);
+  for (CharOrigins& origins : at) origins.Release();
+  CompileInto(parts, options, writer, result);
   return result;
 }
 

@@ -4,11 +4,14 @@
 #define GAKUFU_CONVERT_CONVERSION_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "score/origins.h"
 #include "score/part_table.h"
+#include "score/places.h"
 
 namespace gakufu {
 
@@ -39,6 +42,11 @@ struct ConversionOptions {
   // describe, or below the header and an empty chunk per track, are taken
   // as those limits.
   std::size_t max_output_bytes = kDefaultMaxOutputBytes;
+  // Play from this place of the score instead of from the start (or the
+  // score's own marker): from the note whose text holds it, else from the
+  // first note after it; every part from that moment, with the settings
+  // its commands before it made. Past the last note nothing sounds.
+  std::optional<SourcePosition> start_at = std::nullopt;
 };
 
 struct ConversionResult {
@@ -57,10 +65,13 @@ std::string OutputCutNotice(const PartTable& parts, int cut_slot);
 
 // The text stages after the reader in their fixed order: name rewriting
 // (when chosen), the rhythm, phrase and start-marker stages. The
-// conversion keeps no origins; the check keeps them and reads the log.
+// conversion keeps no origins; the check keeps them and reads the log. A
+// start place is found with origins only, in `score` (the decoded score
+// the parts were read from).
 template <typename Origins>
 void PrepareParts(PartTable& parts, OriginTable<Origins>& at,
-                  const ConversionOptions& options, StageLog& log);
+                  const ConversionOptions& options, StageLog& log,
+                  std::u32string_view score = {});
 
 // The notices of the cuts in `log`, in the order they happened.
 std::vector<std::string> StageNotices(const StageLog& log);
@@ -69,6 +80,11 @@ std::vector<std::string> StageNotices(const StageLog& log);
 // any) runs the text stages and compiles one track per non-empty part 1 to
 // 16.
 ConversionResult ConvertParts(PartTable parts,
+                              const ConversionOptions& options = {});
+
+// Reads the decoded score `text` and converts it: the one entry for the
+// program, the page and the benchmarks.
+ConversionResult ConvertScore(std::u32string_view text,
                               const ConversionOptions& options = {});
 
 }  // namespace gakufu

@@ -3,7 +3,9 @@
 // rests before that time while keeping all of its commands.
 #include "prep/start_marker.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -133,12 +135,22 @@ void ScanNotes(std::u32string_view text, std::size_t scan_end, Pass& pass) {
       pos += skip;
     }
   }
+  // A scan that stops before the end of the text finishes the note it is
+  // in there, as the letter of the next one would.
+  if (note_open)
+    pass.NoteFinished(note_length, chord_member, letter,
+                      std::min(scan_end, text.size()));
 }
 
-// Adds up the notes before the first "S", each sum made whole.
+// Adds up the notes before the first "S" (or, measuring up to a place, all
+// notes the scan sees), each sum made whole.
 class MeasurePass {
  public:
-  bool Other(char32_t c, std::size_t) const { return c != U'S'; }
+  explicit MeasurePass(bool stop_at_marker = true)
+      : stop_at_marker_(stop_at_marker) {}
+  bool Other(char32_t c, std::size_t) const {
+    return !stop_at_marker_ || c != U'S';
+  }
   void Copy(std::size_t, std::size_t) const {}
   void NoteFinished(double length, bool chord_member, std::size_t,
                     std::size_t) {
@@ -147,6 +159,7 @@ class MeasurePass {
   double start_time() const { return start_time_; }
 
  private:
+  const bool stop_at_marker_;
   // Held as a double: whole numbers stay exact far beyond what 32 bits hold,
   // which a long enough run of ties could exceed.
   double start_time_ = 0;
@@ -242,15 +255,10 @@ class CutPass {
   std::uint32_t fill_cut_at_ = kNoSource;
 };
 
-}  // namespace
-
+// Cuts every part at `start_time`.
 template <typename Origins>
-void StartFromMarker(PartTable& parts, OriginTable<Origins>& at,
-                     int marked_slot, ExpansionBudget& budget, StageLog& log) {
-  if (marked_slot < kFirstCutSlot || marked_slot > kLastCutSlot) return;
-  MeasurePass measure;
-  ScanNotes(parts[marked_slot], parts[marked_slot].size(), measure);
-
+void CutAt(double start_time, PartTable& parts, OriginTable<Origins>& at,
+           ExpansionBudget& budget, StageLog& log) {
   for (int slot = kFirstCutSlot; slot <= kLastCutSlot; ++slot) {
     std::u32string& text = parts[slot];
     if (text.empty()) continue;
@@ -260,7 +268,7 @@ void StartFromMarker(PartTable& parts, OriginTable<Origins>& at,
     at[slot].Append(kCutPadding.size(), Trace{});
     // A note tied on for a whole part takes three characters of rests
     // for each of its ties: that growth is paid from the budget.
-    CutPass<Origins> cut(text, at[slot], measure.start_time(), budget.left());
+    CutPass<Origins> cut(text, at[slot], start_time, budget.left());
     ScanNotes(text, length + 1, cut);
     cut.Finish(text, at[slot]);
     budget.Charge(length, text.size());
@@ -268,10 +276,39 @@ void StartFromMarker(PartTable& parts, OriginTable<Origins>& at,
       log.notes.push_back({StageEvent::kStartCut, cut.fill_cut_at(), double(slot)});
   }
 }
+
+}  // namespace
+
+template <typename Origins>
+void StartFromMarker(PartTable& parts, OriginTable<Origins>& at,
+                     int marked_slot, ExpansionBudget& budget, StageLog& log) {
+  if (marked_slot < kFirstCutSlot || marked_slot > kLastCutSlot) return;
+  MeasurePass measure;
+  ScanNotes(parts[marked_slot], parts[marked_slot].size(), measure);
+  CutAt(measure.start_time(), parts, at, budget, log);
+}
 template void StartFromMarker(PartTable&, OriginTable<NoOrigins>&, int,
                               ExpansionBudget&, StageLog&);
 template void StartFromMarker(PartTable&, OriginTable<CharOrigins>&, int,
                               ExpansionBudget&, StageLog&);
+
+template <typename Origins>
+void StartBeforeNote(PartTable& parts, OriginTable<Origins>& at, int slot,
+                     std::size_t letter, ExpansionBudget& budget,
+                     StageLog& log) {
+  // Past the last note nothing is left to play.
+  double start_time = std::numeric_limits<double>::infinity();
+  if (slot >= kFirstCutSlot && slot <= kLastCutSlot) {
+    MeasurePass measure(/*stop_at_marker=*/false);
+    ScanNotes(parts[slot], letter, measure);
+    start_time = measure.start_time();
+  }
+  CutAt(start_time, parts, at, budget, log);
+}
+template void StartBeforeNote(PartTable&, OriginTable<NoOrigins>&, int,
+                              std::size_t, ExpansionBudget&, StageLog&);
+template void StartBeforeNote(PartTable&, OriginTable<CharOrigins>&, int,
+                              std::size_t, ExpansionBudget&, StageLog&);
 
 std::vector<int> StartFromMarker(PartTable& parts, int marked_slot,
                                  ExpansionBudget& budget) {
