@@ -69,6 +69,8 @@ std::string CauseText(const Status& status) {
       return "ファイル名が長すぎます。";
     case Cause::kNoMemory:
       return "メモリが足りません。";
+    case Cause::kReaderGone:
+      return "書き出し先のパイプが閉じられました。";
     case Cause::kOther:
       break;
   }

@@ -4,7 +4,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <string.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -15,47 +14,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errno_status_posix.h"
 #include "platform/file_service.h"
 #include "platform/text_decoding.h"
 
 namespace gakufu {
 namespace {
 
-struct CauseOfError {
-  int error;
-  Cause cause;
-};
-// The errors a message can name; any other is Cause::kOther.
-constexpr CauseOfError kCauses[] = {
-    {.error = ENOENT, .cause = Cause::kNotFound},
-    {.error = ENOTDIR, .cause = Cause::kNotFound},
-    {.error = EACCES, .cause = Cause::kDenied},
-    {.error = EPERM, .cause = Cause::kDenied},
-    {.error = EISDIR, .cause = Cause::kFolder},
-    {.error = ENXIO, .cause = Cause::kNotAFile},
-    {.error = ENODEV, .cause = Cause::kNotAFile},
-    // A device or pipe that has nothing to give at once.
-    {.error = EAGAIN, .cause = Cause::kNotAFile},
-    {.error = EFBIG, .cause = Cause::kTooLarge},
-    {.error = EOVERFLOW, .cause = Cause::kTooLarge},
-    {.error = ENOSPC, .cause = Cause::kDiskFull},
-    {.error = EDQUOT, .cause = Cause::kDiskFull},
-    {.error = EROFS, .cause = Cause::kReadOnly},
-    {.error = EBUSY, .cause = Cause::kInUse},
-    {.error = ETXTBSY, .cause = Cause::kInUse},
-    {.error = ENAMETOOLONG, .cause = Cause::kNameTooLong},
-    {.error = ENOMEM, .cause = Cause::kNoMemory},
-};
-
-Cause CauseOf(int error) {
-  for (const CauseOfError& known : kCauses) {
-    if (known.error == error) return known.cause;
-  }
-  return Cause::kOther;
-}
-
 Status Error(const char* what, const std::string& path, int error) {
-  return Status::Error(what, path, strerror(error), CauseOf(error), error);
+  return ErrnoStatus(what, path, error);
 }
 
 // The system reads a path up to its first NUL: a path holding one would

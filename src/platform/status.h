@@ -23,6 +23,7 @@ enum class Cause {
   kInUse,        // another program holds the file
   kNameTooLong,
   kNoMemory,
+  kReaderGone,   // the program reading a pipe has closed it (`| head`)
   kOther,
 };
 

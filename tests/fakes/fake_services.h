@@ -16,6 +16,7 @@
 #include "app/driver.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
+#include "platform/output_stream.h"
 #include "platform/shell_service.h"
 #include "platform/text_decoding.h"
 
@@ -160,6 +161,35 @@ class FakeMessageBox : public MessageBoxService {
                : default_button == 2 ? Answer::kNo : Answer::kCancel;
     }
     return Answer::kOk;
+  }
+};
+
+// An output that keeps what it is given, and fails as a full disk or a
+// closed pipe does once `fail_after` bytes have been taken (or at the
+// close).
+class FakeOutput : public OutputStream {
+ public:
+  std::string text;
+  std::size_t fail_after = std::string::npos;  // bytes taken before failing
+  Cause failure = Cause::kDiskFull;
+  bool fail_at_close = false;
+  int writes = 0;
+  bool closed = false;
+
+  Status Write(std::string_view piece) override {
+    ++writes;
+    if (text.size() + piece.size() > fail_after) {
+      text += piece.substr(0, fail_after - text.size());
+      return Status::Error("cannot write", "standard output", "failed", failure);
+    }
+    text += piece;
+    return Status::Ok();
+  }
+  Status Close() override {
+    closed = true;
+    if (fail_at_close)
+      return Status::Error("cannot close", "standard output", "failed", failure);
+    return Status::Ok();
   }
 };
 
