@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/failure_text.h"
+#include "app/read_score.h"
 #include "check/check.h"
 #include "platform/text_decoding.h"
 
@@ -130,7 +131,7 @@ int RunCheckCommand(std::string_view argument_text,
     std::string read_path = path;
     if (!files.FileExists(read_path)) read_path = current_dir_prefix + path;
     std::u32string text;
-    const Status status = files.ReadTextFile(read_path, &text);
+    const Status status = ReadSteadyScore(files, read_path, &text);
     if (!status.ok()) {
       err << failed << "読み込めませんでした。" << CauseText(status) << "\n";
       return 2;

@@ -7,6 +7,7 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -162,6 +163,27 @@ bool IsKernelFile(int fd) {
          (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC);
 }
 
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the file was written to (or truncated) between two looks at it.
+bool ChangedBetween(const struct stat& before, const struct stat& after) {
+  return before.st_size != after.st_size ||
+         !SameTime(before.st_mtim, after.st_mtim) ||
+         !SameTime(before.st_ctim, after.st_ctim);
+}
+
+// Within half a second of now, either way (a clock a little off).
+bool WrittenJustNow(const struct stat& info) {
+  struct timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const double age =
+      static_cast<double>(now.tv_sec - info.st_mtim.tv_sec) +
+      static_cast<double>(now.tv_nsec - info.st_mtim.tv_nsec) / 1e9;
+  return age > -0.5 && age < 0.5;
+}
+
 class PosixFileService : public FileService {
  public:
   bool FileExists(const std::string& path) override {
@@ -190,6 +212,19 @@ class PosixFileService : public FileService {
     if (const int error = ReadAll(fd.get(), static_cast<std::size_t>(info.st_size),
                                   kMaxScoreBytes, &bytes))
       return Error("cannot read", path, error);
+    // An editor that saves in place truncates the file and writes it
+    // again: a read in between gets part of it, or nothing. Such a read
+    // ends with another size or time than it began with, or with fewer
+    // bytes than the file had. A read wholly between the two steps finds
+    // an empty file that was written a moment ago: a score emptied on
+    // purpose is read as empty once that moment has passed.
+    struct stat after;
+    if (fstat(fd.get(), &after) != 0) return Error("cannot read", path, errno);
+    if (ChangedBetween(info, after) ||
+        bytes.size() != static_cast<std::size_t>(info.st_size) ||
+        (bytes.empty() && WrittenJustNow(after)))
+      return Status::Error("cannot read", path, "changed while it was read",
+                           Cause::kChanged);
     *text = DecodeScoreBytes(bytes);
     return Status::Ok();
   }

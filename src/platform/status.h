@@ -24,6 +24,7 @@ enum class Cause {
   kNameTooLong,
   kNoMemory,
   kReaderGone,   // the program reading a pipe has closed it (`| head`)
+  kChanged,      // the file changed while it was read (saved meanwhile)
   kOther,
 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/read_score.h"
 #include "check/check.h"
 #include "fakes/fake_services.h"
 
@@ -93,6 +94,19 @@ TEST(CheckCommandTest, OutputThatFails) {
       EXPECT_EQ(out.writes, c.writes);
     }
   }
+}
+
+TEST(CheckCommandTest, ScoreThatKeepsChangingIsNotChecked) {
+  FakeFileService files;
+  files.AddFile("曲楽譜.txt", "どれみ\n");
+  files.changing["曲楽譜.txt"] = kScoreReadAttempts;
+  FakeOutput out;
+  const Outcome run = Check(files, "--check 曲楽譜.txt", out);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "楽譜ファイル「曲楽譜.txt」を読み込めませんでした。読み込んでいる間に"
+            "ファイルが書き換えられました。保存が終わってからもう一度試してください。\n");
+  EXPECT_EQ(out.text, "");
 }
 
 TEST(CheckCommandTest, RunningOutOfMemoryEndsWithAMessage) {

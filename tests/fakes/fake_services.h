@@ -40,6 +40,9 @@ class FakeFileService : public FileService {
   std::map<std::string, std::uint64_t> sizes;
   // Reading these runs out of memory.
   std::set<std::string> out_of_memory;
+  // The number of reads of a file that still see it change, as while an
+  // editor saves it.
+  std::map<std::string, int> changing;
   std::set<std::string> unwritable;  // ReplaceFile fails for these paths
 
   void AddFile(const std::string& path, std::string bytes,
@@ -68,6 +71,13 @@ class FakeFileService : public FileService {
         size != sizes.end() && size->second > kMaxScoreBytes)
       return Status::Error("cannot read", path, "too large", Cause::kTooLarge);
     if (out_of_memory.count(entry)) throw std::bad_alloc();
+    if (auto saving = changing.find(entry);
+        saving != changing.end() && saving->second > 0) {
+      --saving->second;
+      // What a torn read would give, which the caller must not use.
+      *text = U"ぱーと1";
+      return Status::Error("cannot read", path, "changed", Cause::kChanged);
+    }
     *text = DecodeScoreBytes(it->second.bytes);
     return Status::Ok();
   }

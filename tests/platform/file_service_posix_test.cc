@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,51 @@ TEST_F(FileServicePosixTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
       EXPECT_EQ(text, U"どれみ");
     }
   }
+}
+
+// An editor saving in place (truncating, then writing the score in one
+// go), over and over, while the score is read: every read either gives one
+// whole version or says that the file changed. A read between the two
+// steps finds an empty file, which must not pass for an empty score.
+TEST_F(FileServicePosixTest, ReadDuringASaveInPlaceIsWholeOrSaysSo) {
+  const fs::path path = dir_ / "曲楽譜.txt";
+  const std::string versions[] = {std::string(3000, 'a'),
+                                  std::string(2000, 'b')};
+  WriteFile(path, versions[0]);
+  std::atomic<bool> done = false;
+  std::thread editor([&] {
+    for (int i = 0; !done; ++i) {
+      const std::string& text = versions[i % 2];
+      const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) break;
+      const bool written =
+          write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      close(fd);
+      if (!written) break;
+      // A pause between saves, so that some reads fall wholly between two.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int whole = 0, changed = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::u32string text;
+    const Status status = files_->ReadTextFile(path.string(), &text);
+    if (status.cause() == Cause::kChanged) {
+      ++changed;
+      continue;
+    }
+    const bool is_a_version =
+        text == std::u32string(versions[0].begin(), versions[0].end()) ||
+        text == std::u32string(versions[1].begin(), versions[1].end());
+    EXPECT_TRUE(status.ok()) << status.ToString();
+    EXPECT_TRUE(is_a_version) << "a torn read of " << text.size() << " characters";
+    if (!status.ok() || !is_a_version) break;
+    ++whole;
+  }
+  done = true;
+  editor.join();
+  RecordProperty("whole", whole);
+  RecordProperty("changed", changed);
 }
 
 TEST_F(FileServicePosixTest, SameFileThroughAnySpelling) {
