@@ -301,6 +301,26 @@ TEST_F(ProgramTest, PlaysThroughASynthesizerWhenTheDesktopCannot) {
   EXPECT_EQ(Opened(), "");
 }
 
+// Programs come from the absolute folders of PATH alone, and each is
+// handed the output's absolute path: neither an empty PATH entry (the
+// current folder, here the score's) nor a name that looks like an address
+// makes the run start something else or open something else.
+TEST_F(ProgramTest, PlayersComeFromPathAndGetAbsolutePaths) {
+  const fs::path folder = dir_ / "楽譜";
+  fs::create_directory(folder);
+  for (const char* planted : {"xdg-mime", "xdg-open", "fluidsynth", "timidity"}) {
+    WriteFile(folder / planted, "#!/bin/sh\necho planted >> '" +
+                                    (dir_ / "planted.txt").string() + "'\n");
+    fs::permissions(folder / planted, fs::perms::owner_all);
+  }
+  path_ = ":" + path_ + ":.:bin";
+  const std::string name = "https:evil.example楽譜.txt";
+  WriteFile(folder / name, "どれみ");
+  ASSERT_EQ(Gakufu({name}, folder).status, 0);
+  EXPECT_EQ(Opened(), (folder / "https:evil.example演奏.mid").string() + "\n");
+  EXPECT_FALSE(fs::exists(dir_ / "planted.txt"));
+}
+
 TEST_F(ProgramTest, PathsWithBlanksQuotesAndJapanese) {
   fs::create_directory(dir_ / "my songs 曲");
   const fs::path score = dir_ / "my songs 曲" / "春 の 楽譜.txt";
