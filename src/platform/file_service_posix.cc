@@ -90,13 +90,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // The output is written under a hidden name beside its final one,
-// ".NAME.XXXXXX", and renamed over it when complete. The part before the
-// six random characters; the output's name is cut (at a character
-// boundary) where the whole would exceed the longest name the system
-// allows, so that any valid output name has a valid temporary.
+// ".NAME.gakufu-XXXXXX", and renamed over it when complete; the word in
+// it keeps the name apart from a user's own ".NAME.backup". The part
+// before the six random characters; the output's name is cut (at a
+// character boundary) where the whole would exceed the longest name the
+// system allows, so that any valid output name has a valid temporary.
+constexpr std::string_view kTemporaryMark = ".gakufu-";
+constexpr std::size_t kRandomLength = 6;
+
 std::string TemporaryPrefix(std::string_view base) {
-  constexpr std::size_t kRandomLength = 6;
-  constexpr std::size_t kLongest = NAME_MAX - kRandomLength - 2;  // "." "."
+  constexpr std::size_t kLongest =
+      NAME_MAX - kRandomLength - 1 - kTemporaryMark.size();  // "." mark
   if (base.size() > kLongest) {
     std::size_t cut = kLongest;
     while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
@@ -105,9 +109,25 @@ std::string TemporaryPrefix(std::string_view base) {
   }
   std::string prefix = ".";
   prefix += base;
-  prefix += '.';
+  prefix += kTemporaryMark;
   return prefix;
 }
+
+// The random part of a temporary's name: letters and digits, as both
+// RandomSuffix and mkstemp make them.
+bool IsRandomPart(std::string_view text) {
+  if (text.size() != kRandomLength) return false;
+  for (const char c : text) {
+    if (!(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z') &&
+        !(c >= '0' && c <= '9'))
+      return false;
+  }
+  return true;
+}
+
+// No run takes this long between writing its temporary and renaming it,
+// even to a slow stick: a temporary older than this was left behind.
+constexpr time_t kStaleAfterSeconds = 60 * 60;
 
 // A temporary left by a run that was killed before its rename (where the
 // system gives no anonymous file, or in the instant between naming it and
@@ -115,15 +135,21 @@ std::string TemporaryPrefix(std::string_view base) {
 // writing the same output at that very moment would lose its temporary
 // too; its rename then fails and it says so, the older file kept, which
 // is the right end for two runs racing for one file.
+// Only a file that is surely such a temporary goes: the exact name, a
+// plain file of this user's with no other name, and older than any run.
 void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
   DIR* folder = opendir(dir.empty() ? "." : dir.c_str());
   if (folder == nullptr) return;
+  const time_t now = time(nullptr);
   while (const dirent* entry = readdir(folder)) {
     const std::string_view name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    if (!name.starts_with(prefix) || !IsRandomPart(name.substr(prefix.size())))
+      continue;
     const std::string path = dir + std::string(name);
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid() && info.st_nlink == 1 &&
+        now - info.st_mtim.tv_sec > kStaleAfterSeconds)
       unlink(path.c_str());
   }
   closedir(folder);
@@ -133,7 +159,7 @@ std::string RandomSuffix() {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
-  std::string suffix(6, 'X');
+  std::string suffix(kRandomLength, 'X');
   for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
   return suffix;
 }
