@@ -162,11 +162,11 @@ int RunCapturingOutput(const std::vector<std::string>& argv,
 }
 
 std::string FindProgram(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return "";
+  // Without PATH (a process started with an empty environment) the
+  // system's own default folders, as the shells and execvp take them.
   const char* path = std::getenv("PATH");
-  if (path == nullptr || program.empty() ||
-      program.find('/') != std::string::npos)
-    return "";
-  const std::string_view dirs = path;
+  const std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
   std::size_t start = 0;
   while (start <= dirs.size()) {
     std::size_t end = dirs.find(':', start);

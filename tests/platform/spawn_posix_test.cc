@@ -85,6 +85,10 @@ TEST(SpawnPosixTest, FindsProgramsOnPathOnly) {
   EXPECT_EQ(FindProgram("no-such-program-here"), "");
   EXPECT_EQ(FindProgram("/bin/sh"), "") << "a path is not looked up";
   EXPECT_EQ(FindProgram(""), "");
+  const std::string old_path = std::getenv("PATH");
+  unsetenv("PATH");
+  EXPECT_EQ(FindProgram("sh").front(), '/') << "no PATH: the system's folders";
+  setenv("PATH", old_path.c_str(), 1);
 }
 
 // A program planted in the current folder is never started, however PATH
