@@ -415,6 +415,13 @@ TEST_F(ProgramTest, OversizedScoresAndExhaustedMemoryEndWithTheBox) {
     EXPECT_FALSE(fs::exists(dir_ / "巨大演奏.mid"));
     EXPECT_FALSE(fs::exists(dir_ / "大演奏.mid"));
   }
+#if !defined(__SANITIZE_ADDRESS__)
+  // The check says so too, with the status of a check that could not run.
+  const Result check = Gakufu({"--check", "--json", (dir_ / "大楽譜.txt").string()},
+                              {}, 0, rlim_t{200} << 20);
+  EXPECT_EQ(check.status, 2) << check.err;
+  EXPECT_NE(check.err.find("メモリが足りな"), std::string::npos) << check.err;
+#endif
 }
 
 // A slip of the keyboard names the MIDI file as the score: it is not
