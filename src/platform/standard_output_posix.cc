@@ -1,5 +1,6 @@
 // Standard output on POSIX systems: always there, perhaps a pipe or a file.
 #include <errno.h>
+#include <poll.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -21,6 +22,11 @@ class StandardOutputStream final : public OutputStream {
       const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
       if (n < 0) {
         if (errno == EINTR) continue;
+        // A pipe the starting program made non-blocking: wait for room.
+        if (errno == EAGAIN) {
+          pollfd room{.fd = STDOUT_FILENO, .events = POLLOUT, .revents = 0};
+          if (poll(&room, 1, -1) >= 0 || errno == EINTR) continue;
+        }
         return ErrnoStatus("cannot write", kName, errno);
       }
       text.remove_prefix(static_cast<std::size_t>(n));
