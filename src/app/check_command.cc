@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "app/failure_text.h"
+#include "app/read_score.h"
 #include "check/check.h"
 #include "platform/text_decoding.h"
 
@@ -57,6 +60,41 @@ std::string Summary(const CheckTrack& track) {
   return line;
 }
 
+// Hands the report's blocks to the output and keeps the first failure.
+class OutputSink final : public TextSink {
+ public:
+  explicit OutputSink(OutputStream& out) : out_(out) {}
+  bool Write(std::string_view text) override {
+    status_ = out_.Write(text);
+    return status_.ok();
+  }
+  // The output closed even after a failed write; the first failure wins.
+  Status Close() {
+    const Status closed = out_.Close();
+    return status_.ok() ? closed : status_;
+  }
+
+ private:
+  OutputStream& out_;
+  Status status_;
+};
+
+// FILE:LINE:COLUMN: message for each finding, then a line per track. The
+// name is shown as the failure messages show it: a control character in
+// it could otherwise steer the terminal or forge a line of the report.
+void WriteTextReport(const CheckResult& result, std::string_view path,
+                     TextSink& sink) {
+  BlockWriter out(sink);
+  const std::string shown = PrintablePath(path);
+  for (const Finding& finding : result.findings) {
+    out << shown << ':';
+    if (finding.at) out << finding.at->line << ':' << finding.at->column << ':';
+    out << ' ' << finding.message << '\n';
+  }
+  for (const CheckTrack& track : result.tracks) out << Summary(track) << '\n';
+  out.Flush();
+}
+
 }  // namespace
 
 bool IsCheckCommand(std::string_view argument_text) {
@@ -65,7 +103,7 @@ bool IsCheckCommand(std::string_view argument_text) {
 
 int RunCheckCommand(std::string_view argument_text,
                     const std::string& current_dir_prefix, FileService& files,
-                    std::ostream& out, std::ostream& err) {
+                    OutputStream& out, std::ostream& err) {
   std::string_view rest = argument_text;
   TakeWord(rest, kCheckSwitch);
   const bool json = TakeWord(rest, kJsonSwitch);
@@ -83,38 +121,51 @@ int RunCheckCommand(std::string_view argument_text,
     err << "調べる楽譜ファイルを指定してください（gakufu --check 曲楽譜.txt）。\n";
     return 2;
   }
-  // Findings name the file as the user wrote it, so that an editor started
-  // in the same folder finds it.
-  std::string read_path = path;
-  if (!files.FileExists(read_path)) read_path = current_dir_prefix + path;
-  std::u32string text;
-  const Status status = files.ReadTextFile(read_path, &text);
-  if (!status.ok()) {
-    err << "楽譜ファイル「" << PrintablePath(path) << "」を読み込めませんでした。"
-        << CauseText(status) << "\n";
+  const std::string failed =
+      "楽譜ファイル「" + PrintablePath(path) + "」を";
+  OutputSink sink(out);
+  int verdict = 0;
+  try {
+    // Findings name the file as the user wrote it, so that an editor
+    // started in the same folder finds it.
+    std::string read_path = path;
+    if (!files.FileExists(read_path)) read_path = current_dir_prefix + path;
+    std::u32string text;
+    const Status status = ReadSteadyScore(files, read_path, &text);
+    if (!status.ok()) {
+      err << failed << "読み込めませんでした。" << CauseText(status) << "\n";
+      return 2;
+    }
+    // The decoder leaves U+FFFD for every byte it cannot read. A score
+    // that holds the character itself most likely got it from an earlier
+    // failed conversion, so it is reported all the same.
+    std::vector<std::size_t> undecodable;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == kReplacementCharacter) undecodable.push_back(i);
+
+    const CheckResult result = CheckScore(text, options, undecodable);
+    verdict = result.findings.empty() ? 0 : 1;
+    if (json) {
+      // JSON text must be UTF-8: the name is read as the program reads
+      // names, a byte that is no UTF-8 becoming U+FFFD.
+      WriteCheckResultJson(result, EncodeUtf8(DecodeUtf8(path)), sink);
+    } else {
+      WriteTextReport(result, path, sink);
+    }
+  } catch (const std::bad_alloc&) {
+    err << "メモリが足りないため、" << failed << "調べられませんでした。\n";
+    return 2;
+  } catch (const std::length_error&) {
+    err << "メモリが足りないため、" << failed << "調べられませんでした。\n";
     return 2;
   }
-  // The decoder leaves U+FFFD for every byte it cannot read. A score that
-  // holds the character itself most likely got it from an earlier failed
-  // conversion, so it is reported all the same.
-  std::vector<std::size_t> undecodable;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == kReplacementCharacter) undecodable.push_back(i);
-
-  const CheckResult result = CheckScore(text, options, undecodable);
-  if (json) {
-    out << CheckResultJson(result, path);
-  } else {
-    for (const Finding& finding : result.findings) {
-      out << path << ':';
-      if (finding.at)
-        out << finding.at->line << ':' << finding.at->column << ':';
-      out << ' ' << finding.message << '\n';
-    }
-    for (const CheckTrack& track : result.tracks) out << Summary(track) << '\n';
+  const Status written = sink.Close();
+  if (written.cause() == Cause::kReaderGone) return verdict;
+  if (!written.ok()) {
+    err << "調べた結果を書き出せませんでした。" << CauseText(written) << "\n";
+    return 2;
   }
-  out.flush();
-  return result.findings.empty() ? 0 : 1;
+  return verdict;
 }
 
 }  // namespace gakufu

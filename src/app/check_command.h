@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/file_service.h"
+#include "platform/output_stream.h"
 
 namespace gakufu {
 
@@ -17,11 +18,15 @@ inline constexpr std::string_view kCheckSwitch = "--check";
 // Whether the argument text asks for the check.
 bool IsCheckCommand(std::string_view argument_text);
 
-// Runs the check and returns the exit status: 0 when nothing was found, 1
-// when there are findings, 2 when the score cannot be read.
+// Runs the check, writes its report to `out` as it is made and closes it,
+// and returns the exit status: 0 when nothing was found, 1 when there are
+// findings, 2 when the score cannot be read or the report cannot be
+// written (memory running out included), with a message on `err`. A
+// reader that closes its pipe early (`| head`) ends the report quietly,
+// with the status of the findings.
 int RunCheckCommand(std::string_view argument_text,
                     const std::string& current_dir_prefix, FileService& files,
-                    std::ostream& out, std::ostream& err);
+                    OutputStream& out, std::ostream& err);
 
 }  // namespace gakufu
 

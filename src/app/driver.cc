@@ -9,6 +9,7 @@
 
 #include "app/failure_text.h"
 #include "app/locate_score.h"
+#include "app/read_score.h"
 #include "app/utf8_text.h"
 #include "convert/conversion.h"
 #include "score/score_reader.h"
@@ -99,7 +100,7 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
   {
     step.failed = Quoted("楽譜ファイル", score_path) + "を読み込めませんでした";
     std::u32string text;
-    Status status = services.files->ReadTextFile(score_path, &text);
+    Status status = ReadSteadyScore(*services.files, score_path, &text);
     if (!status.ok()) {
       if (status.cause() == Cause::kTooLarge) {
         return ShowFailure(services,

@@ -69,6 +69,11 @@ std::string CauseText(const Status& status) {
       return "ファイル名が長すぎます。";
     case Cause::kNoMemory:
       return "メモリが足りません。";
+    case Cause::kReaderGone:
+      return "書き出し先のパイプが閉じられました。";
+    case Cause::kChanged:
+      return "読み込んでいる間にファイルが書き換えられました。"
+             "保存が終わってからもう一度試してください。";
     case Cause::kOther:
       break;
   }

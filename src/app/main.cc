@@ -2,16 +2,19 @@
 // it and plays it.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/check_command.h"
 #include "app/driver.h"
 #include "app/help_text.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
+#include "platform/output_stream.h"
 #include "platform/process.h"
 #include "platform/shell_service.h"
 #include "platform/standard_output.h"
@@ -26,6 +29,26 @@ std::string InstalledGuidePath() {
   return gakufu::ProgramDirPrefix() + "../" GAKUFU_DATA_DIR "/QZ操作ガイド.txt";
 #endif
 }
+
+#ifdef _WIN32
+// Windows' console-aware writer reports no failure yet: the report goes
+// through it a block at a time, unchecked as before.
+class ConsoleText final : public gakufu::OutputStream {
+ public:
+  gakufu::Status Write(std::string_view text) override {
+    gakufu::WriteStandardText(text, false);
+    return gakufu::Status::Ok();
+  }
+  gakufu::Status Close() override { return gakufu::Status::Ok(); }
+};
+std::unique_ptr<gakufu::OutputStream> StandardOutputForCheck() {
+  return std::make_unique<ConsoleText>();
+}
+#else
+std::unique_ptr<gakufu::OutputStream> StandardOutputForCheck() {
+  return gakufu::NewStandardOutputStream();
+}
+#endif
 
 int Main(int argc, char** argv) {
   gakufu::PrepareProcess();
@@ -46,11 +69,10 @@ int Main(int argc, char** argv) {
   if (gakufu::IsCheckCommand(context.argument_text)) {
     gakufu::AttachParentConsole();
     auto files = gakufu::NewFileService();
-    std::ostringstream out;
+    const auto out = StandardOutputForCheck();
     std::ostringstream err;
     const int status = gakufu::RunCheckCommand(
-        context.argument_text, context.current_dir_prefix, *files, out, err);
-    gakufu::WriteStandardText(out.str(), false);
+        context.argument_text, context.current_dir_prefix, *files, *out, err);
     gakufu::WriteStandardText(err.str(), true);
     return status;
   }

@@ -36,7 +36,9 @@ class FileService {
   virtual bool FileExists(const std::string& path) = 0;
   // The decoded text of the file (see DecodeScoreBytes) in *text. A file
   // larger than kMaxScoreBytes is refused before any memory is reserved
-  // for it.
+  // for it. A file that changed while it was read (an editor saving it
+  // meanwhile) gives Cause::kChanged, and so does an empty file written
+  // within the last half second; a later read may find it complete.
   virtual Status ReadTextFile(const std::string& path,
                               std::u32string* text) = 0;
   virtual bool GetFileDates(const std::string& path, FileDates* dates) = 0;

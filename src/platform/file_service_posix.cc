@@ -4,10 +4,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <string.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,47 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errno_status_posix.h"
 #include "platform/file_service.h"
 #include "platform/text_decoding.h"
 
 namespace gakufu {
 namespace {
 
-struct CauseOfError {
-  int error;
-  Cause cause;
-};
-// The errors a message can name; any other is Cause::kOther.
-constexpr CauseOfError kCauses[] = {
-    {.error = ENOENT, .cause = Cause::kNotFound},
-    {.error = ENOTDIR, .cause = Cause::kNotFound},
-    {.error = EACCES, .cause = Cause::kDenied},
-    {.error = EPERM, .cause = Cause::kDenied},
-    {.error = EISDIR, .cause = Cause::kFolder},
-    {.error = ENXIO, .cause = Cause::kNotAFile},
-    {.error = ENODEV, .cause = Cause::kNotAFile},
-    // A device or pipe that has nothing to give at once.
-    {.error = EAGAIN, .cause = Cause::kNotAFile},
-    {.error = EFBIG, .cause = Cause::kTooLarge},
-    {.error = EOVERFLOW, .cause = Cause::kTooLarge},
-    {.error = ENOSPC, .cause = Cause::kDiskFull},
-    {.error = EDQUOT, .cause = Cause::kDiskFull},
-    {.error = EROFS, .cause = Cause::kReadOnly},
-    {.error = EBUSY, .cause = Cause::kInUse},
-    {.error = ETXTBSY, .cause = Cause::kInUse},
-    {.error = ENAMETOOLONG, .cause = Cause::kNameTooLong},
-    {.error = ENOMEM, .cause = Cause::kNoMemory},
-};
-
-Cause CauseOf(int error) {
-  for (const CauseOfError& known : kCauses) {
-    if (known.error == error) return known.cause;
-  }
-  return Cause::kOther;
-}
-
 Status Error(const char* what, const std::string& path, int error) {
-  return Status::Error(what, path, strerror(error), CauseOf(error), error);
+  return ErrnoStatus(what, path, error);
 }
 
 // The system reads a path up to its first NUL: a path holding one would
@@ -122,13 +90,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // The output is written under a hidden name beside its final one,
-// ".NAME.XXXXXX", and renamed over it when complete. The part before the
-// six random characters; the output's name is cut (at a character
-// boundary) where the whole would exceed the longest name the system
-// allows, so that any valid output name has a valid temporary.
+// ".NAME.gakufu-XXXXXX", and renamed over it when complete; the word in
+// it keeps the name apart from a user's own ".NAME.backup". The part
+// before the six random characters; the output's name is cut (at a
+// character boundary) where the whole would exceed the longest name the
+// system allows, so that any valid output name has a valid temporary.
+constexpr std::string_view kTemporaryMark = ".gakufu-";
+constexpr std::size_t kRandomLength = 6;
+
 std::string TemporaryPrefix(std::string_view base) {
-  constexpr std::size_t kRandomLength = 6;
-  constexpr std::size_t kLongest = NAME_MAX - kRandomLength - 2;  // "." "."
+  constexpr std::size_t kLongest =
+      NAME_MAX - kRandomLength - 1 - kTemporaryMark.size();  // "." mark
   if (base.size() > kLongest) {
     std::size_t cut = kLongest;
     while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
@@ -137,9 +109,25 @@ std::string TemporaryPrefix(std::string_view base) {
   }
   std::string prefix = ".";
   prefix += base;
-  prefix += '.';
+  prefix += kTemporaryMark;
   return prefix;
 }
+
+// The random part of a temporary's name: letters and digits, as both
+// RandomSuffix and mkstemp make them.
+bool IsRandomPart(std::string_view text) {
+  if (text.size() != kRandomLength) return false;
+  for (const char c : text) {
+    if (!(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z') &&
+        !(c >= '0' && c <= '9'))
+      return false;
+  }
+  return true;
+}
+
+// No run takes this long between writing its temporary and renaming it,
+// even to a slow stick: a temporary older than this was left behind.
+constexpr time_t kStaleAfterSeconds = 60 * 60;
 
 // A temporary left by a run that was killed before its rename (where the
 // system gives no anonymous file, or in the instant between naming it and
@@ -147,15 +135,21 @@ std::string TemporaryPrefix(std::string_view base) {
 // writing the same output at that very moment would lose its temporary
 // too; its rename then fails and it says so, the older file kept, which
 // is the right end for two runs racing for one file.
+// Only a file that is surely such a temporary goes: the exact name, a
+// plain file of this user's with no other name, and older than any run.
 void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
   DIR* folder = opendir(dir.empty() ? "." : dir.c_str());
   if (folder == nullptr) return;
+  const time_t now = time(nullptr);
   while (const dirent* entry = readdir(folder)) {
     const std::string_view name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    if (!name.starts_with(prefix) || !IsRandomPart(name.substr(prefix.size())))
+      continue;
     const std::string path = dir + std::string(name);
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid() && info.st_nlink == 1 &&
+        now - info.st_mtim.tv_sec > kStaleAfterSeconds)
       unlink(path.c_str());
   }
   closedir(folder);
@@ -165,7 +159,7 @@ std::string RandomSuffix() {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
-  std::string suffix(6, 'X');
+  std::string suffix(kRandomLength, 'X');
   for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
   return suffix;
 }
@@ -193,6 +187,27 @@ bool IsKernelFile(int fd) {
   struct statfs system;
   return fstatfs(fd, &system) == 0 &&
          (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC);
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the file was written to (or truncated) between two looks at it.
+bool ChangedBetween(const struct stat& before, const struct stat& after) {
+  return before.st_size != after.st_size ||
+         !SameTime(before.st_mtim, after.st_mtim) ||
+         !SameTime(before.st_ctim, after.st_ctim);
+}
+
+// Within half a second of now, either way (a clock a little off).
+bool WrittenJustNow(const struct stat& info) {
+  struct timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const double age =
+      static_cast<double>(now.tv_sec - info.st_mtim.tv_sec) +
+      static_cast<double>(now.tv_nsec - info.st_mtim.tv_nsec) / 1e9;
+  return age > -0.5 && age < 0.5;
 }
 
 class PosixFileService : public FileService {
@@ -223,6 +238,19 @@ class PosixFileService : public FileService {
     if (const int error = ReadAll(fd.get(), static_cast<std::size_t>(info.st_size),
                                   kMaxScoreBytes, &bytes))
       return Error("cannot read", path, error);
+    // An editor that saves in place truncates the file and writes it
+    // again: a read in between gets part of it, or nothing. Such a read
+    // ends with another size or time than it began with, or with fewer
+    // bytes than the file had. A read wholly between the two steps finds
+    // an empty file that was written a moment ago: a score emptied on
+    // purpose is read as empty once that moment has passed.
+    struct stat after;
+    if (fstat(fd.get(), &after) != 0) return Error("cannot read", path, errno);
+    if (ChangedBetween(info, after) ||
+        bytes.size() != static_cast<std::size_t>(info.st_size) ||
+        (bytes.empty() && WrittenJustNow(after)))
+      return Status::Error("cannot read", path, "changed while it was read",
+                           Cause::kChanged);
     *text = DecodeScoreBytes(bytes);
     return Status::Ok();
   }

@@ -81,31 +81,39 @@ PlaybackRoute PlayMidiFile(const std::string& path,
                            const std::string& opener,
                            const std::vector<std::string>& font_folders,
                            PlaybackSystem& system) {
-  // A name that starts with "-" would be read as an option.
-  const std::string midi_file = path.starts_with("-") ? "./" + path : path;
+  std::string midi_file = path;
+  if (!midi_file.starts_with('/')) {
+    const std::string folder = system.CurrentFolder();
+    if (folder.empty()) return PlaybackRoute::kFailed;
+    midi_file = folder + midi_file;
+  }
+  const auto program = [&](const std::string& name) {
+    return name.starts_with('/') ? name : system.ProgramPath(name);
+  };
   // Only a real MIDI player of the desktop counts: without one, the
   // opener hands the file to the web browser, which merely saves it.
   bool tried = false;
   const std::string handler = system.MidiHandler();
-  if (!handler.empty()) {
+  const std::string opener_path = program(opener);
+  if (!handler.empty() && !opener_path.empty()) {
     const std::optional<std::string> entry = system.DesktopEntry(handler);
     if (entry && !IsWebBrowserEntry(*entry)) {
       tried = true;
-      if (system.Start({opener, midi_file})) return PlaybackRoute::kDesktop;
+      if (system.Start({opener_path, midi_file})) return PlaybackRoute::kDesktop;
     }
   }
-  if (system.HasProgram("fluidsynth")) {
+  if (const std::string fluidsynth = program("fluidsynth"); !fluidsynth.empty()) {
     const std::string font = FindSoundFont(system, font_folders);
     // No shell, no MIDI input, no chatter: it plays the file and ends.
     if (!font.empty()) {
       tried = true;
-      if (system.Start({"fluidsynth", "-i", "-n", "-q", font, midi_file}))
+      if (system.Start({fluidsynth, "-i", "-n", "-q", font, midi_file}))
         return PlaybackRoute::kFluidsynth;
     }
   }
-  if (system.HasProgram("timidity")) {
+  if (const std::string timidity = program("timidity"); !timidity.empty()) {
     tried = true;
-    if (system.Start({"timidity", midi_file})) return PlaybackRoute::kTimidity;
+    if (system.Start({timidity, midi_file})) return PlaybackRoute::kTimidity;
   }
   return tried ? PlaybackRoute::kFailed : PlaybackRoute::kNone;
 }

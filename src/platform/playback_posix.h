@@ -19,11 +19,16 @@ class PlaybackSystem {
   virtual std::string MidiHandler() = 0;
   // The text of the desktop entry with that id, if it is installed.
   virtual std::optional<std::string> DesktopEntry(const std::string& id) = 0;
-  virtual bool HasProgram(const std::string& name) = 0;
+  // The absolute path of the program `name` on PATH, "" when it is not
+  // there.
+  virtual std::string ProgramPath(const std::string& name) = 0;
+  // The current folder with a trailing "/" ("" when it is unknown).
+  virtual std::string CurrentFolder() = 0;
   // The files (names only) of `folder`, or none when it is not there.
   virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
-  // Starts `argv`, and true unless it failed to start or ended at once
-  // with a failure (a synthesizer without a sound device, say).
+  // Starts `argv` (argv[0] an absolute path), and true unless it failed
+  // to start or ended at once with a failure (a synthesizer without a
+  // sound device, say).
   virtual bool Start(const std::vector<std::string>& argv) = 0;
 };
 
@@ -48,7 +53,10 @@ enum class PlaybackRoute { kDesktop, kFluidsynth, kTimidity, kFailed, kNone };
 
 // Plays `midi_file` by the first route that starts: the desktop's MIDI
 // player (through `opener`, xdg-open), fluidsynth with a sound font from
-// `font_folders`, timidity.
+// `font_folders`, timidity. Each is started by its absolute path and
+// handed the file's absolute path: a relative name that looks like an
+// address ("https:x演奏.mid") would be opened as one, and one that starts
+// with "-" read as an option.
 PlaybackRoute PlayMidiFile(const std::string& midi_file,
                            const std::string& opener,
                            const std::vector<std::string>& font_folders,

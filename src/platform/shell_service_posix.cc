@@ -132,8 +132,9 @@ class SystemPlayback : public PlaybackSystem {
   std::string MidiHandler() override {
     std::string output;
     ChildEnd end;
-    if (FindProgram("xdg-mime").empty() ||
-        RunCapturingOutput({"xdg-mime", "query", "default", "audio/midi"},
+    const std::string xdg_mime = FindProgram("xdg-mime");
+    if (xdg_mime.empty() ||
+        RunCapturingOutput({xdg_mime, "query", "default", "audio/midi"},
                            &output, &end) != 0 ||
         !end.succeeded())
       return "";
@@ -165,9 +166,11 @@ class SystemPlayback : public PlaybackSystem {
     return std::nullopt;
   }
 
-  bool HasProgram(const std::string& name) override {
-    return !FindProgram(name).empty();
+  std::string ProgramPath(const std::string& name) override {
+    return FindProgram(name);
   }
+
+  std::string CurrentFolder() override { return CurrentDirPrefix(); }
 
   std::vector<std::string> FilesIn(const std::string& folder) override {
     std::vector<std::string> names;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,10 @@ std::string ChildEnd::Describe() const {
 int SpawnProcess(const std::vector<std::string>& argv,
                  const SpawnOptions& options, pid_t* pid) {
   if (argv.empty()) return EINVAL;
+  const std::string program = argv[0].find('/') == std::string::npos
+                                  ? FindProgram(argv[0])
+                                  : argv[0];
+  if (program.empty()) return ENOENT;
   SpawnSetup setup;
   if (const int e = setup.Prepare(options)) return e;
   std::vector<char*> pointers;
@@ -110,8 +115,8 @@ int SpawnProcess(const std::vector<std::string>& argv,
   for (const std::string& arg : argv)
     pointers.push_back(const_cast<char*>(arg.c_str()));
   pointers.push_back(nullptr);
-  return posix_spawnp(pid, pointers[0], setup.actions(), setup.attributes(),
-                      pointers.data(), environ);
+  return posix_spawn(pid, program.c_str(), setup.actions(),
+                     setup.attributes(), pointers.data(), environ);
 }
 
 ChildEnd WaitForChild(pid_t pid,
@@ -157,23 +162,26 @@ int RunCapturingOutput(const std::vector<std::string>& argv,
 }
 
 std::string FindProgram(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return "";
+  // Without PATH (a process started with an empty environment) the
+  // system's own default folders, as the shells and execvp take them.
   const char* path = std::getenv("PATH");
-  if (path == nullptr || program.empty() ||
-      program.find('/') != std::string::npos)
-    return "";
-  const std::string_view dirs = path;
+  const std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
   std::size_t start = 0;
   while (start <= dirs.size()) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string_view::npos) end = dirs.size();
     const std::string_view dir = dirs.substr(start, end - start);
-    // An empty entry is the current folder, which is no place to take a
-    // program from.
+    // An empty or relative entry names a folder relative to wherever the
+    // run starts (a score's folder, say): no place to take a program from.
     if (dir.starts_with('/')) {
       std::string candidate(dir);
       candidate += '/';
       candidate += program;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+      struct stat info;
+      if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+          access(candidate.c_str(), X_OK) == 0)
+        return candidate;
     }
     start = end + 1;
   }

@@ -26,9 +26,12 @@ struct SpawnOptions {
   bool detached = false;
 };
 
-// Starts `argv[0]` (looked up in PATH when it holds no slash) with the
-// arguments `argv` and this process's environment. Returns 0 and the
-// child's id in *pid, or the errno value of the step that failed.
+// Starts `argv[0]` with the arguments `argv` and this process's
+// environment. A name without a slash is looked up with FindProgram and
+// the very file found is started, never the name, which the system would
+// look up again in every folder of PATH, the current one included.
+// Returns 0 and the child's id in *pid, or the errno value of the step
+// that failed (ENOENT for a name found nowhere).
 int SpawnProcess(const std::vector<std::string>& argv,
                  const SpawnOptions& options, pid_t* pid);
 
@@ -59,8 +62,10 @@ ChildEnd WaitForChild(pid_t pid,
 int RunCapturingOutput(const std::vector<std::string>& argv,
                        std::string* output, ChildEnd* end);
 
-// The absolute path of `program` in the folders of PATH, or "" when it is
-// in none of them as an executable file.
+// The absolute path of `program` in the absolute folders of PATH, or ""
+// when it is in none of them as an executable regular file. Empty and
+// relative entries (the current folder, wherever the run starts) are
+// passed over.
 std::string FindProgram(const std::string& program);
 
 }  // namespace gakufu

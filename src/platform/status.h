@@ -23,6 +23,8 @@ enum class Cause {
   kInUse,        // another program holds the file
   kNameTooLong,
   kNoMemory,
+  kReaderGone,   // the program reading a pipe has closed it (`| head`)
+  kChanged,      // the file changed while it was read (saved meanwhile)
   kOther,
 };
 

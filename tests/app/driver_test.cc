@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/read_score.h"
 #include "fakes/fake_services.h"
 
 namespace gakufu {
@@ -138,6 +139,20 @@ TEST(DriverTest, ExistingOutputIsReplacedWhole) {
   EXPECT_EQ(bytes.find('x'), std::string::npos);
 }
 
+// An editor saving the score during the read: the torn read is dropped
+// and the score read again, so the output is that of the whole score.
+TEST(DriverTest, ScoreSavedWhileReadIsReadAgain) {
+  FakeDesktop saved, saving;
+  for (FakeDesktop* desktop : {&saved, &saving})
+    desktop->files.AddFile("/s/曲楽譜.txt", "ぱーと1\nどれみ\nぱーと2\nそ");
+  saving.files.changing["/s/曲楽譜.txt"] = kScoreReadAttempts - 1;
+  EXPECT_EQ(RunWith(saved, "!/s/曲楽譜.txt").status, 0);
+  EXPECT_EQ(RunWith(saving, "!/s/曲楽譜.txt").status, 0);
+  EXPECT_EQ(saving.files.changing["/s/曲楽譜.txt"], 0);
+  EXPECT_EQ(saving.files.files["/s/曲演奏.mid"].bytes,
+            saved.files.files["/s/曲演奏.mid"].bytes);
+}
+
 TEST(DriverTest, FailedWriteKeepsTheOldFileAndIsNeverLaunched) {
   FakeDesktop desktop;
   desktop.files.AddFile("/s/曲楽譜.txt", "ど");
@@ -215,6 +230,10 @@ TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
       {"reading exhausts memory", score,
        [&](FakeDesktop& d) { d.files.out_of_memory.insert(score); },
        quoted_score + "を読み込めませんでした。メモリが足りません。"},
+      {"score still being saved after every read", score,
+       [&](FakeDesktop& d) { d.files.changing[score] = kScoreReadAttempts; },
+       quoted_score + "を読み込めませんでした。読み込んでいる間にファイルが"
+                      "書き換えられました。保存が終わってからもう一度試してください。"},
       {"score over the size limit", score,
        [&](FakeDesktop& d) { d.files.sizes[score] = kMaxScoreBytes + 1; },
        quoted_score + "を読み込めませんでした。楽譜ファイルは 128 MB までです。"},

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -133,6 +134,42 @@ class ProgramTest : public ::testing::Test {
   }
 
   std::string Opened() { return ReadFile(dir_ / "opened.txt"); }
+
+  // Runs a bash script in the test's folder, with $G naming the program,
+  // for what needs a shell: pipes, devices, names no argument vector here
+  // spells easily.
+  Result Shell(const std::string& script) {
+    const fs::path out_path = dir_ / "shell-out.txt";
+    const fs::path err_path = dir_ / "shell-err.txt";
+    std::vector<std::string> env = {"PATH=" + path_, "HOME=" + dir_.string(),
+                                    "LANG=C.UTF-8",
+                                    std::string("G=") + GAKUFU_BINARY};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string bash = "/bin/bash", dash_c = "-c",
+                body = "cd '" + dir_.string() + "' && " + script;
+    char* argv[] = {bash.data(), dash_c.data(), body.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    Result result;
+    const int spawned =
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return result;
+    int status;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFile(out_path);
+    result.err = ReadFile(err_path);
+    return result;
+  }
 
   fs::path dir_;
   std::string path_;  // the program's PATH
@@ -264,6 +301,26 @@ TEST_F(ProgramTest, PlaysThroughASynthesizerWhenTheDesktopCannot) {
   EXPECT_EQ(Opened(), "");
 }
 
+// Programs come from the absolute folders of PATH alone, and each is
+// handed the output's absolute path: neither an empty PATH entry (the
+// current folder, here the score's) nor a name that looks like an address
+// makes the run start something else or open something else.
+TEST_F(ProgramTest, PlayersComeFromPathAndGetAbsolutePaths) {
+  const fs::path folder = dir_ / "楽譜";
+  fs::create_directory(folder);
+  for (const char* planted : {"xdg-mime", "xdg-open", "fluidsynth", "timidity"}) {
+    WriteFile(folder / planted, "#!/bin/sh\necho planted >> '" +
+                                    (dir_ / "planted.txt").string() + "'\n");
+    fs::permissions(folder / planted, fs::perms::owner_all);
+  }
+  path_ = ":" + path_ + ":.:bin";
+  const std::string name = "https:evil.example楽譜.txt";
+  WriteFile(folder / name, "どれみ");
+  ASSERT_EQ(Gakufu({name}, folder).status, 0);
+  EXPECT_EQ(Opened(), (folder / "https:evil.example演奏.mid").string() + "\n");
+  EXPECT_FALSE(fs::exists(dir_ / "planted.txt"));
+}
+
 TEST_F(ProgramTest, PathsWithBlanksQuotesAndJapanese) {
   fs::create_directory(dir_ / "my songs 曲");
   const fs::path score = dir_ / "my songs 曲" / "春 の 楽譜.txt";
@@ -358,6 +415,13 @@ TEST_F(ProgramTest, OversizedScoresAndExhaustedMemoryEndWithTheBox) {
     EXPECT_FALSE(fs::exists(dir_ / "巨大演奏.mid"));
     EXPECT_FALSE(fs::exists(dir_ / "大演奏.mid"));
   }
+#if !defined(__SANITIZE_ADDRESS__)
+  // The check says so too, with the status of a check that could not run.
+  const Result check = Gakufu({"--check", "--json", (dir_ / "大楽譜.txt").string()},
+                              {}, 0, rlim_t{200} << 20);
+  EXPECT_EQ(check.status, 2) << check.err;
+  EXPECT_NE(check.err.find("メモリが足りな"), std::string::npos) << check.err;
+#endif
 }
 
 // A slip of the keyboard names the MIDI file as the score: it is not
@@ -420,6 +484,62 @@ TEST_F(ProgramTest, CheckReportsWithoutWritingAFile) {
   EXPECT_FALSE(fs::exists(dir_ / "曲演奏.mid"));
   EXPECT_FALSE(fs::exists(dir_ / "良い演奏.mid"));
   EXPECT_EQ(Opened(), "");
+}
+
+// The check's report reaches a full disk, a pipe closed early and a
+// strict JSON reader as a user's shell would give them.
+TEST_F(ProgramTest, CheckOutputToFullDiskClosedPipeAndJsonReader) {
+  std::string score;
+  for (int i = 0; i < 5000; ++i) score += "どれみ";
+  WriteFile(dir_ / "曲楽譜.txt", score + "わ\n");
+  // Bash prints the status of the program, then what it wrote to stderr.
+  const struct {
+    const char* name;
+    std::string script;
+    std::string out;
+  } cases[] = {
+      {"full disk", "$G --check 曲楽譜.txt > /dev/full 2>e; echo $?; cat e",
+       "2\n調べた結果を書き出せませんでした。ディスクの空き容量が足りません。\n"},
+      {"full disk, JSON", "$G --check --json 曲楽譜.txt > /dev/full 2>e; echo $?; cat e",
+       "2\n調べた結果を書き出せませんでした。ディスクの空き容量が足りません。\n"},
+      // The reader is gone before the first block: quiet, and the status
+      // of the findings.
+      {"closed pipe", "$G --check --json 曲楽譜.txt 2>e | (exec 0<&-; sleep 0.5); "
+                      "echo ${PIPESTATUS[0]}; cat e", "1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result run = Shell(c.script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+
+  // Names a strict JSON reader would reject if copied raw: Shift-JIS
+  // bytes, escape sequences, a line feed.
+  const struct {
+    std::string name;
+    std::string as_read;  // the name the JSON gives
+  } names[] = {
+      {"\x8b\xc8楽譜.txt", "\xef\xbf\xbd\xef\xbf\xbd楽譜.txt"},
+      {"\xff\xfe楽譜.txt", "\xef\xbf\xbd\xef\xbf\xbd楽譜.txt"},
+      {"a\x1b[31m\n楽譜.txt", "a\x1b[31m\n楽譜.txt"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.as_read);
+    WriteFile(dir_ / n.name, "どわ\n");
+    std::string octal;  // the name for the shell's printf
+    for (unsigned char byte : n.name) {
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "\\%03o", byte);
+      octal += digits;
+    }
+    const Result run = Shell(
+        "n=$(printf '" + octal + "'); $G --check --json \"$n\" | python3 -c "
+        "'import json,sys; sys.stdout.buffer.write("
+        "json.load(sys.stdin)[\"file\"].encode())'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, n.as_read);
+  }
 }
 
 }  // namespace

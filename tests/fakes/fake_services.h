@@ -16,6 +16,7 @@
 #include "app/driver.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
+#include "platform/output_stream.h"
 #include "platform/shell_service.h"
 #include "platform/text_decoding.h"
 
@@ -39,6 +40,9 @@ class FakeFileService : public FileService {
   std::map<std::string, std::uint64_t> sizes;
   // Reading these runs out of memory.
   std::set<std::string> out_of_memory;
+  // The number of reads of a file that still see it change, as while an
+  // editor saves it.
+  std::map<std::string, int> changing;
   std::set<std::string> unwritable;  // ReplaceFile fails for these paths
 
   void AddFile(const std::string& path, std::string bytes,
@@ -67,6 +71,13 @@ class FakeFileService : public FileService {
         size != sizes.end() && size->second > kMaxScoreBytes)
       return Status::Error("cannot read", path, "too large", Cause::kTooLarge);
     if (out_of_memory.count(entry)) throw std::bad_alloc();
+    if (auto saving = changing.find(entry);
+        saving != changing.end() && saving->second > 0) {
+      --saving->second;
+      // What a torn read would give, which the caller must not use.
+      *text = U"ぱーと1";
+      return Status::Error("cannot read", path, "changed", Cause::kChanged);
+    }
     *text = DecodeScoreBytes(it->second.bytes);
     return Status::Ok();
   }
@@ -160,6 +171,35 @@ class FakeMessageBox : public MessageBoxService {
                : default_button == 2 ? Answer::kNo : Answer::kCancel;
     }
     return Answer::kOk;
+  }
+};
+
+// An output that keeps what it is given, and fails as a full disk or a
+// closed pipe does once `fail_after` bytes have been taken (or at the
+// close).
+class FakeOutput : public OutputStream {
+ public:
+  std::string text;
+  std::size_t fail_after = std::string::npos;  // bytes taken before failing
+  Cause failure = Cause::kDiskFull;
+  bool fail_at_close = false;
+  int writes = 0;
+  bool closed = false;
+
+  Status Write(std::string_view piece) override {
+    ++writes;
+    if (text.size() + piece.size() > fail_after) {
+      text += piece.substr(0, fail_after - text.size());
+      return Status::Error("cannot write", "standard output", "failed", failure);
+    }
+    text += piece;
+    return Status::Ok();
+  }
+  Status Close() override {
+    closed = true;
+    if (fail_at_close)
+      return Status::Error("cannot close", "standard output", "failed", failure);
+    return Status::Ok();
   }
 };
 

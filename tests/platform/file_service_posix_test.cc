@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,51 @@ TEST_F(FileServicePosixTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
   }
 }
 
+// An editor saving in place (truncating, then writing the score in one
+// go), over and over, while the score is read: every read either gives one
+// whole version or says that the file changed. A read between the two
+// steps finds an empty file, which must not pass for an empty score.
+TEST_F(FileServicePosixTest, ReadDuringASaveInPlaceIsWholeOrSaysSo) {
+  const fs::path path = dir_ / "曲楽譜.txt";
+  const std::string versions[] = {std::string(3000, 'a'),
+                                  std::string(2000, 'b')};
+  WriteFile(path, versions[0]);
+  std::atomic<bool> done = false;
+  std::thread editor([&] {
+    for (int i = 0; !done; ++i) {
+      const std::string& text = versions[i % 2];
+      const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) break;
+      const bool written =
+          write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      close(fd);
+      if (!written) break;
+      // A pause between saves, so that some reads fall wholly between two.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int whole = 0, changed = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::u32string text;
+    const Status status = files_->ReadTextFile(path.string(), &text);
+    if (status.cause() == Cause::kChanged) {
+      ++changed;
+      continue;
+    }
+    const bool is_a_version =
+        text == std::u32string(versions[0].begin(), versions[0].end()) ||
+        text == std::u32string(versions[1].begin(), versions[1].end());
+    EXPECT_TRUE(status.ok()) << status.ToString();
+    EXPECT_TRUE(is_a_version) << "a torn read of " << text.size() << " characters";
+    if (!status.ok() || !is_a_version) break;
+    ++whole;
+  }
+  done = true;
+  editor.join();
+  RecordProperty("whole", whole);
+  RecordProperty("changed", changed);
+}
+
 TEST_F(FileServicePosixTest, SameFileThroughAnySpelling) {
   const fs::path score = dir_ / "曲演奏.mid";
   WriteFile(score, "MThd");
@@ -255,11 +302,39 @@ TEST_F(FileServicePosixTest, ReplacementKeepsTheOldModeAndNameLengthsThatFit) {
 TEST_F(FileServicePosixTest, RunKilledWhileWritingLeavesNoTemporary) {
   const fs::path path = dir_ / "曲演奏.mid";
   WriteFile(path, "old");
-  // A stale temporary of this output (from a run killed before its
-  // rename) goes; one of another output and one of another shape stay.
-  WriteFile(dir_ / ".曲演奏.mid.Ab12Cd", "stale");
-  WriteFile(dir_ / ".他演奏.mid.Ab12Cd", "other");
-  WriteFile(dir_ / ".曲演奏.mid.long123", "kept");
+  // A temporary of this output left by a run killed before its rename goes
+  // once it is older than any run; nothing else goes.
+  const struct {
+    const char* name;
+    int hours_old;
+    bool other_owner;
+    bool stays;
+  } planted[] = {
+      {".曲演奏.mid.gakufu-Ab12Cd", 2, false, false},
+      {".曲演奏.mid.gakufu-Xy34Zw", 0, false, true},  // a run writing now
+      {".曲演奏.mid.backup", 2, false, true},  // the user's own file
+      {".曲演奏.mid.gakufu-Ab12C", 2, false, true},
+      {".曲演奏.mid.gakufu-Ab.2Cd", 2, false, true},
+      {".他演奏.mid.gakufu-Ab12Cd", 2, false, true},
+      {".曲演奏.mid.gakufu-Qr56St", 2, true, true},
+  };
+  std::vector<std::string> kept = {"曲演奏.mid"};
+  for (const auto& p : planted) {
+    WriteFile(dir_ / p.name, "planted");
+    const auto then = std::chrono::system_clock::now() - std::chrono::hours(p.hours_old);
+    const timespec times[2] = {
+        {.tv_sec = std::chrono::system_clock::to_time_t(then), .tv_nsec = 0},
+        {.tv_sec = std::chrono::system_clock::to_time_t(then), .tv_nsec = 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / p.name).c_str(), times, 0), 0);
+    // Another user's file can be made only by root; elsewhere the row is
+    // left out.
+    if (p.other_owner && chown((dir_ / p.name).c_str(), 65534, 65534) != 0) {
+      fs::remove(dir_ / p.name);
+      continue;
+    }
+    if (p.stays) kept.push_back(p.name);
+  }
+  std::sort(kept.begin(), kept.end());
   // The child is killed by the system in the middle of its write, by the
   // file-size limit's own signal.
   const int status = InChild([&] {
@@ -272,9 +347,7 @@ TEST_F(FileServicePosixTest, RunKilledWhileWritingLeavesNoTemporary) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
   EXPECT_EQ(ReadFile(path), "old");
-  EXPECT_EQ(Names(), (std::vector<std::string>{".他演奏.mid.Ab12Cd",
-                                               ".曲演奏.mid.long123",
-                                               "曲演奏.mid"}));
+  EXPECT_EQ(Names(), kept);
   ASSERT_TRUE(files_->ReplaceFile(path.string(), "new").ok());
   EXPECT_EQ(ReadFile(path), "new");
 }

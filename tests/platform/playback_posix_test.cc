@@ -21,7 +21,8 @@ class FakePlaybackSystem : public PlaybackSystem {
  public:
   std::string handler;
   std::map<std::string, std::string> entries;
-  std::set<std::string> programs;
+  std::set<std::string> programs = {"xdg-open"};  // found in /usr/bin
+  std::string current_folder = "/home/u/曲/";
   std::map<std::string, std::vector<std::string>> folders;
   std::set<std::string> failing;  // programs that end at once with a failure
   std::vector<std::vector<std::string>> started;
@@ -32,15 +33,16 @@ class FakePlaybackSystem : public PlaybackSystem {
     if (it == entries.end()) return std::nullopt;
     return it->second;
   }
-  bool HasProgram(const std::string& name) override {
-    return programs.count(name) != 0;
+  std::string ProgramPath(const std::string& name) override {
+    return programs.count(name) != 0 ? "/usr/bin/" + name : "";
   }
+  std::string CurrentFolder() override { return current_folder; }
   std::vector<std::string> FilesIn(const std::string& folder) override {
     return folders[folder];
   }
   bool Start(const std::vector<std::string>& argv) override {
     started.push_back(argv);
-    return failing.count(argv[0]) == 0;
+    return failing.count(argv[0].substr(argv[0].rfind('/') + 1)) == 0;
   }
 };
 
@@ -51,10 +53,10 @@ constexpr char kFile[] = "/s/曲演奏.mid";
 using Argv = std::vector<std::string>;
 
 TEST(PlaybackTest, FirstRouteThatStartsPlays) {
-  const Argv desktop = {"xdg-open", kFile};
-  const Argv fluidsynth = {"fluidsynth", "-i", "-n", "-q",
+  const Argv desktop = {"/usr/bin/xdg-open", kFile};
+  const Argv fluidsynth = {"/usr/bin/fluidsynth", "-i", "-n", "-q",
                            "/usr/share/sounds/sf2/default-GM.sf2", kFile};
-  const Argv timidity = {"timidity", kFile};
+  const Argv timidity = {"/usr/bin/timidity", kFile};
   struct Case {
     const char* name;
     std::string handler;
@@ -64,8 +66,9 @@ TEST(PlaybackTest, FirstRouteThatStartsPlays) {
     std::vector<Argv> started;
   };
   const Case cases[] = {
-      {"the desktop's player", "player.desktop", {"fluidsynth", "timidity"},
-       {}, PlaybackRoute::kDesktop, {desktop}},
+      {"the desktop's player", "player.desktop",
+       {"xdg-open", "fluidsynth", "timidity"}, {}, PlaybackRoute::kDesktop,
+       {desktop}},
       {"a browser is no player", "browser.desktop", {"fluidsynth"}, {},
        PlaybackRoute::kFluidsynth, {fluidsynth}},
       {"a handler that is not installed", "gone.desktop", {"fluidsynth"}, {},
@@ -75,12 +78,15 @@ TEST(PlaybackTest, FirstRouteThatStartsPlays) {
       {"no handler, no fluidsynth: timidity", "", {"timidity"}, {},
        PlaybackRoute::kTimidity, {timidity}},
       {"each failure passes on to the next", "player.desktop",
-       {"fluidsynth", "timidity"}, {"xdg-open", "fluidsynth"},
+       {"xdg-open", "fluidsynth", "timidity"}, {"xdg-open", "fluidsynth"},
        PlaybackRoute::kTimidity, {desktop, fluidsynth, timidity}},
-      {"all there, none starts", "player.desktop", {"fluidsynth", "timidity"},
+      {"all there, none starts", "player.desktop",
+       {"xdg-open", "fluidsynth", "timidity"},
        {"xdg-open", "fluidsynth", "timidity"}, PlaybackRoute::kFailed,
        {desktop, fluidsynth, timidity}},
       {"nothing can play", "", {}, {}, PlaybackRoute::kNone, {}},
+      {"a player but no opener on PATH", "player.desktop", {"timidity"}, {},
+       PlaybackRoute::kTimidity, {timidity}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,12 +143,42 @@ TEST(PlaybackTest, BrowserEntries) {
   EXPECT_FALSE(IsWebBrowserEntry("Comment=Categories=WebBrowser;\n"));
 }
 
-TEST(PlaybackTest, NameLikeAnOptionIsMadeAPath) {
-  FakePlaybackSystem system;
-  system.programs = {"timidity"};
-  PlayMidiFile("-曲演奏.mid", "xdg-open", kFolders, system);
-  ASSERT_EQ(system.started.size(), 1u);
-  EXPECT_EQ(system.started[0], (Argv{"timidity", "./-曲演奏.mid"}));
+// Every player is handed the file's absolute path: a relative name that
+// looks like an address would send the opener to the web browser, and
+// one that starts with "-" would be read as an option.
+TEST(PlaybackTest, EveryPlayerGetsAnAbsolutePath) {
+  const struct {
+    const char* name;
+    std::string handler;
+    std::set<std::string> programs;
+  } routes[] = {
+      {"the desktop's player", "player.desktop", {}},
+      {"fluidsynth", "", {"fluidsynth"}},
+      {"timidity", "", {"timidity"}},
+  };
+  for (const auto& route : routes) {
+    for (const std::string name :
+         {"https:evil.example演奏.mid", "-曲演奏.mid", "曲演奏.mid"}) {
+      SCOPED_TRACE(std::string(route.name) + " " + name);
+      FakePlaybackSystem system;
+      system.handler = route.handler;
+      system.entries = {{"player.desktop", kPlayerEntry}};
+      system.programs.insert(route.programs.begin(), route.programs.end());
+      system.folders["/usr/share/sounds/sf2"] = {"default-GM.sf2"};
+      EXPECT_NE(PlayMidiFile(name, "xdg-open", kFolders, system),
+                PlaybackRoute::kNone);
+      ASSERT_EQ(system.started.size(), 1u);
+      EXPECT_EQ(system.started[0].front().front(), '/');
+      EXPECT_EQ(system.started[0].back(), "/home/u/曲/" + name);
+    }
+  }
+  // Without a current folder there is no telling which file is meant.
+  FakePlaybackSystem lost;
+  lost.programs.insert("timidity");
+  lost.current_folder = "";
+  EXPECT_EQ(PlayMidiFile("曲演奏.mid", "xdg-open", kFolders, lost),
+            PlaybackRoute::kFailed);
+  EXPECT_TRUE(lost.started.empty());
 }
 
 }  // namespace

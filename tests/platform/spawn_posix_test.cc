@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <errno.h>
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +85,52 @@ TEST(SpawnPosixTest, FindsProgramsOnPathOnly) {
   EXPECT_EQ(FindProgram("no-such-program-here"), "");
   EXPECT_EQ(FindProgram("/bin/sh"), "") << "a path is not looked up";
   EXPECT_EQ(FindProgram(""), "");
+  const std::string old_path = std::getenv("PATH");
+  unsetenv("PATH");
+  EXPECT_EQ(FindProgram("sh").front(), '/') << "no PATH: the system's folders";
+  setenv("PATH", old_path.c_str(), 1);
+}
+
+// A program planted in the current folder is never started, however PATH
+// names that folder (empty entry, ".", a relative one), and a bare name is
+// started from the very file found, so the system cannot look it up again.
+TEST(SpawnPosixTest, CurrentFolderIsNoPlaceForPrograms) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "gakufu-spawn-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const fs::path marker = dir / "planted.txt";
+  for (const char* name : {"sh", "planted"}) {
+    std::ofstream(dir / name) << "#!/bin/sh\necho planted > '" << marker.string()
+                              << "'\n";
+    fs::permissions(dir / name, fs::perms::owner_all);
+  }
+  // A folder with the name of a program comes before the program itself.
+  fs::create_directories(dir / "first" / "sh");
+  const fs::path old_cwd = fs::current_path();
+  const std::string old_path = std::getenv("PATH");
+  fs::current_path(dir);
+  const std::string paths[] = {":/usr/bin:/bin", ".:/usr/bin:/bin",
+                               "first:/usr/bin:/bin::",
+                               (dir / "first").string() + ":/usr/bin:/bin"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(FindProgram("planted"), "");
+    EXPECT_TRUE(FindProgram("sh").starts_with("/usr/bin/") ||
+                FindProgram("sh").starts_with("/bin/"))
+        << FindProgram("sh");
+    pid_t pid = 0;
+    EXPECT_EQ(SpawnProcess({"planted"}, SpawnOptions{}, &pid), ENOENT);
+    std::string output;
+    ChildEnd end;
+    EXPECT_EQ(RunCapturingOutput({"sh", "-c", "echo real"}, &output, &end), 0);
+    EXPECT_EQ(output, "real\n");
+    EXPECT_FALSE(fs::exists(marker));
+  }
+  setenv("PATH", old_path.c_str(), 1);
+  fs::current_path(old_cwd);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -538,111 +538,182 @@ CheckResult CheckScore(std::u32string_view text,
 
 namespace {
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
+// Blocks of this size keep a report's memory small and its writes few.
+constexpr std::size_t kBlockBytes = 64 << 10;
+
+void WriteJsonString(BlockWriter& out, std::string_view text) {
+  out << '"';
+  std::size_t plain = 0;  // the start of the run of text needing no escape
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char* escape = nullptr;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"': escape = "\\\""; break;
+      case '\\': escape = "\\\\"; break;
+      case '\n': escape = "\\n"; break;
+      case '\r': escape = "\\r"; break;
+      case '\t': escape = "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[(c >> 4) & 0xF];
-          out += kHex[c & 0xF];
-        } else {
-          out += c;
-        }
+        if (static_cast<unsigned char>(c) >= 0x20) continue;
+    }
+    out << text.substr(plain, i - plain);
+    plain = i + 1;
+    if (escape != nullptr) {
+      out << escape;
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      const char code[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xF],
+                           kHex[c & 0xF]};
+      out << std::string_view(code, sizeof code);
     }
   }
-  out += '"';
+  out << text.substr(plain) << '"';
 }
 
-void AppendPosition(std::string& out, const SourcePosition& at) {
+void WritePosition(BlockWriter& out, const SourcePosition& at) {
   if (at.line == 0) {
-    out += "null";
+    out << "null";
     return;
   }
-  out += "{\"line\":" + std::to_string(at.line) +
-         ",\"column\":" + std::to_string(at.column) + "}";
+  out << "{\"line\":" << at.line << ",\"column\":" << at.column << '}';
 }
-void AppendPosition(std::string& out, const std::optional<SourcePosition>& at) {
-  AppendPosition(out, at.value_or(SourcePosition{}));
-}
-
-std::string JsonNumber(double value) {
-  if (!std::isfinite(value)) return "null";
-  return NumberText(value);
+void WritePosition(BlockWriter& out, const std::optional<SourcePosition>& at) {
+  WritePosition(out, at.value_or(SourcePosition{}));
 }
 
-std::string JsonKey(const std::optional<int>& key) {
-  return key ? std::to_string(*key) : "null";
+void WriteJsonNumber(BlockWriter& out, double value) {
+  if (!std::isfinite(value)) {
+    out << "null";
+  } else if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    out << static_cast<long long>(value);  // the common case, without a string
+  } else {
+    out << NumberText(value);
+  }
 }
+
+void WriteJsonKey(BlockWriter& out, const std::optional<int>& key) {
+  if (key)
+    out << *key;
+  else
+    out << "null";
+}
+
+// Keeps the whole text, for CheckResultJson.
+class StringSink final : public TextSink {
+ public:
+  bool Write(std::string_view text) override {
+    text_ += text;
+    return true;
+  }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace
 
-std::string CheckResultJson(const CheckResult& result,
-                            std::string_view file_name) {
-  std::string out = "{\"file\":";
-  AppendJsonString(out, file_name);
-  out += ",\"track_count\":" + std::to_string(result.track_count);
-  out += ",\"notices\":[";
-  for (std::size_t i = 0; i < result.notices.size(); ++i) {
-    if (i > 0) out += ',';
-    AppendJsonString(out, result.notices[i]);
+BlockWriter::BlockWriter(TextSink& sink) : sink_(sink) {
+  block_.reserve(kBlockBytes);
+}
+
+BlockWriter& BlockWriter::operator<<(std::string_view text) {
+  if (!ok_) return *this;
+  if (block_.size() + text.size() > kBlockBytes) {
+    Flush();
+    // A piece larger than a block goes to the sink as it is.
+    if (text.size() > kBlockBytes) {
+      if (ok_) ok_ = sink_.Write(text);
+      return *this;
+    }
   }
-  out += "],\"tracks\":[";
+  block_ += text;
+  return *this;
+}
+
+BlockWriter& BlockWriter::operator<<(long long number) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
+
+bool BlockWriter::Flush() {
+  if (ok_ && !block_.empty()) ok_ = sink_.Write(block_);
+  block_.clear();
+  return ok_;
+}
+
+bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
+                          TextSink& sink) {
+  BlockWriter out(sink);
+  out << "{\"file\":";
+  WriteJsonString(out, file_name);
+  out << ",\"track_count\":" << result.track_count << ",\"notices\":[";
+  for (std::size_t i = 0; i < result.notices.size(); ++i) {
+    if (i > 0) out << ',';
+    WriteJsonString(out, result.notices[i]);
+  }
+  out << "],\"tracks\":[";
   for (std::size_t i = 0; i < result.tracks.size(); ++i) {
     const CheckTrack& t = result.tracks[i];
-    if (i > 0) out += ',';
-    out += "{\"part\":" + std::to_string(t.part) +
-           ",\"channel\":" + std::to_string(t.channel) + ",\"programs\":[";
+    if (i > 0) out << ',';
+    out << "{\"part\":" << t.part << ",\"channel\":" << t.channel
+        << ",\"programs\":[";
     for (std::size_t k = 0; k < t.programs.size(); ++k) {
-      if (k > 0) out += ',';
-      out += std::to_string(t.programs[k]);
+      if (k > 0) out << ',';
+      out << t.programs[k];
     }
-    out += "],\"notes\":" + std::to_string(t.notes) +
-           ",\"lowest_key\":" + JsonKey(t.lowest_key) +
-           ",\"highest_key\":" + JsonKey(t.highest_key) +
-           ",\"length_ticks\":" + JsonNumber(t.length_ticks) +
-           ",\"seconds\":" + JsonNumber(std::round(t.seconds * 1000) / 1000) + "}";
+    out << "],\"notes\":" << t.notes << ",\"lowest_key\":";
+    WriteJsonKey(out, t.lowest_key);
+    out << ",\"highest_key\":";
+    WriteJsonKey(out, t.highest_key);
+    out << ",\"length_ticks\":";
+    WriteJsonNumber(out, t.length_ticks);
+    out << ",\"seconds\":";
+    WriteJsonNumber(out, std::round(t.seconds * 1000) / 1000);
+    out << '}';
   }
-  out += "],\"notes\":[";
-  for (std::size_t i = 0; i < result.notes.size(); ++i) {
+  out << "],\"notes\":[";
+  for (std::size_t i = 0; i < result.notes.size() && out.ok(); ++i) {
     const CheckNote& n = result.notes[i];
-    if (i > 0) out += ',';
-    out += "{\"track\":" + std::to_string(n.track) +
-           ",\"part\":" + std::to_string(n.part) +
-           ",\"start_tick\":" + JsonNumber(n.start_tick) +
-           ",\"length_ticks\":" + JsonNumber(n.length_ticks) +
-           ",\"key\":" + std::to_string(n.key) +
-           ",\"velocity\":" + std::to_string(n.velocity) + ",\"at\":";
-    AppendPosition(out, n.at);
-    out += ",\"end\":";
-    AppendPosition(out, n.end);
-    out += ",\"recalled_at\":";
-    AppendPosition(out, n.recalled_at);
-    out += '}';
+    if (i > 0) out << ',';
+    out << "{\"track\":" << int{n.track} << ",\"part\":" << int{n.part}
+        << ",\"start_tick\":";
+    WriteJsonNumber(out, n.start_tick);
+    out << ",\"length_ticks\":";
+    WriteJsonNumber(out, n.length_ticks);
+    out << ",\"key\":" << int{n.key} << ",\"velocity\":" << int{n.velocity}
+        << ",\"at\":";
+    WritePosition(out, n.at);
+    out << ",\"end\":";
+    WritePosition(out, n.end);
+    out << ",\"recalled_at\":";
+    WritePosition(out, n.recalled_at);
+    out << '}';
   }
-  out += "],\"findings\":[";
-  for (std::size_t i = 0; i < result.findings.size(); ++i) {
+  out << "],\"findings\":[";
+  for (std::size_t i = 0; i < result.findings.size() && out.ok(); ++i) {
     const Finding& f = result.findings[i];
-    if (i > 0) out += ',';
-    out += "{\"at\":";
-    AppendPosition(out, f.at);
-    out += ",\"end\":";
-    AppendPosition(out, f.end);
-    out += ",\"kind\":";
-    AppendJsonString(out, f.kind);
-    out += ",\"message\":";
-    AppendJsonString(out, f.message);
-    out += '}';
+    if (i > 0) out << ',';
+    out << "{\"at\":";
+    WritePosition(out, f.at);
+    out << ",\"end\":";
+    WritePosition(out, f.end);
+    out << ",\"kind\":";
+    WriteJsonString(out, f.kind);
+    out << ",\"message\":";
+    WriteJsonString(out, f.message);
+    out << '}';
   }
-  out += "]}\n";
-  return out;
+  out << "]}\n";
+  return out.Flush();
+}
+
+std::string CheckResultJson(const CheckResult& result,
+                            std::string_view file_name) {
+  StringSink sink;
+  WriteCheckResultJson(result, file_name, sink);
+  return sink.Take();
 }
 
 }  // namespace gakufu

@@ -1,0 +1,161 @@
+// The check command against fake files and a fake output: the report
+// written as it is made, a full disk, a closed pipe and running out of
+// memory, and the score's name shown safely in both forms of the report.
+#include "app/check_command.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/read_score.h"
+#include "check/check.h"
+#include "fakes/fake_services.h"
+
+namespace gakufu {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+Outcome Check(FakeFileService& files, const std::string& argument_text,
+              FakeOutput& out) {
+  std::ostringstream err;
+  const int status = RunCheckCommand(argument_text, "/home/u/", files, out, err);
+  return {status, err.str()};
+}
+
+// Enough notes for a JSON report of many blocks.
+std::string LongScore() {
+  std::string score;
+  for (int i = 0; i < 20000; ++i) score += "ど";
+  return score + "わ\n";
+}
+
+TEST(CheckCommandTest, ReportIsWrittenInBlocksAsTheWholeWouldBe) {
+  FakeFileService files;
+  files.AddFile("曲楽譜.txt", LongScore());
+  FakeOutput out;
+  const Outcome run = Check(files, "--check --json 曲楽譜.txt", out);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(out.closed);
+  EXPECT_GT(out.writes, 10);
+  EXPECT_EQ(out.text,
+            CheckResultJson(CheckScore(DecodeScoreBytes(LongScore())),
+                            "曲楽譜.txt"));
+}
+
+TEST(CheckCommandTest, OutputThatFails) {
+  constexpr char kWriteFailed[] =
+      "調べた結果を書き出せませんでした。ディスクの空き容量が足りません。\n";
+  const struct {
+    const char* name;
+    const char* arguments;
+    std::size_t fail_after;
+    Cause failure;
+    bool fail_at_close;
+    int status;
+    std::string err;
+    int writes;  // -1: any number
+  } cases[] = {
+      {"full disk at once", "--check --json 曲楽譜.txt", 0, Cause::kDiskFull,
+       false, 2, kWriteFailed, 1},
+      // Nothing is written after the failed block.
+      {"full disk part-way", "--check --json 曲楽譜.txt", 100000,
+       Cause::kDiskFull, false, 2, kWriteFailed, 2},
+      {"full disk told at the close", "--check 曲楽譜.txt", std::string::npos,
+       Cause::kDiskFull, true, 2, kWriteFailed, -1},
+      // A reader that has taken what it wanted (| head): quiet, and the
+      // status still tells whether there were findings.
+      {"closed pipe", "--check --json 曲楽譜.txt", 0, Cause::kReaderGone,
+       false, 1, "", 1},
+      {"closed pipe, no findings", "--check 良い楽譜.txt", 0,
+       Cause::kReaderGone, false, 0, "", 1},
+      {"closed pipe at the close", "--check 曲楽譜.txt", std::string::npos,
+       Cause::kReaderGone, true, 1, "", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFileService files;
+    files.AddFile("曲楽譜.txt", LongScore());
+    files.AddFile("良い楽譜.txt", "どれみ\n");
+    FakeOutput out;
+    out.fail_after = c.fail_after;
+    out.failure = c.failure;
+    out.fail_at_close = c.fail_at_close;
+    const Outcome run = Check(files, c.arguments, out);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    if (c.writes >= 0) {
+      EXPECT_EQ(out.writes, c.writes);
+    }
+  }
+}
+
+TEST(CheckCommandTest, ScoreThatKeepsChangingIsNotChecked) {
+  FakeFileService files;
+  files.AddFile("曲楽譜.txt", "どれみ\n");
+  files.changing["曲楽譜.txt"] = kScoreReadAttempts;
+  FakeOutput out;
+  const Outcome run = Check(files, "--check 曲楽譜.txt", out);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "楽譜ファイル「曲楽譜.txt」を読み込めませんでした。読み込んでいる間に"
+            "ファイルが書き換えられました。保存が終わってからもう一度試してください。\n");
+  EXPECT_EQ(out.text, "");
+}
+
+TEST(CheckCommandTest, RunningOutOfMemoryEndsWithAMessage) {
+  FakeFileService files;
+  files.AddFile("曲楽譜.txt", "どれみ\n");
+  files.out_of_memory.insert("曲楽譜.txt");
+  FakeOutput out;
+  const Outcome run = Check(files, "--check --json 曲楽譜.txt", out);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "メモリが足りないため、楽譜ファイル「曲楽譜.txt」を調べられませんでした。\n");
+  EXPECT_EQ(out.text, "");
+}
+
+// A name can hold any byte but "/" and NUL. The text report must not let
+// it steer the terminal or start a line of its own; the JSON must stay
+// UTF-8 (a Shift-JIS name's bytes become U+FFFD, as names are read).
+TEST(CheckCommandTest, NamesShownSafely) {
+  const struct {
+    const char* name;
+    std::string file;
+    bool json;
+    std::string report_starts;
+  } cases[] = {
+      {"escape sequence and a line feed", "a\x1b[2J\nx.txt:9:9: 楽譜.txt", false,
+       "a\\x1B[2J\\x0Ax.txt:9:9: 楽譜.txt:1:2: 「わ」は"},
+      {"a plain name is left as it is", "曲 (2)楽譜.txt", false,
+       "曲 (2)楽譜.txt:1:2: 「わ」は"},
+      {"Shift-JIS name in JSON", "\x8b\xc8楽譜.txt", true,
+       "{\"file\":\"\xef\xbf\xbd\xef\xbf\xbd楽譜.txt\","},
+      {"control characters in JSON", "a\x1b\n楽譜.txt", true,
+       "{\"file\":\"a\\u001b\\n楽譜.txt\","},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFileService files;
+    files.AddFile(c.file, "どわ\n");
+    FakeOutput out;
+    const Outcome run =
+        Check(files, std::string(c.json ? "--check --json " : "--check ") + c.file,
+              out);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(out.text.starts_with(c.report_starts)) << out.text;
+    if (!c.json) {
+      // A finding and a track: two lines, whatever the name holds.
+      EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 2);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gakufu
