@@ -2,9 +2,11 @@
 // its findings and a summary of every track.
 #include "app/check_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +19,35 @@ namespace gakufu {
 namespace {
 
 constexpr std::string_view kJsonSwitch = "--json";
+constexpr std::string_view kStartSwitch = "--start";
+
+// LINE:COLUMN, both whole numbers from 1.
+std::optional<SourcePosition> ParsePlace(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto number = [](std::string_view digits) -> int {
+    if (digits.empty() || digits.size() > 9) return 0;
+    int n = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return 0;
+      n = n * 10 + (c - '0');
+    }
+    return n;
+  };
+  const int line = number(text.substr(0, colon));
+  const int column = number(text.substr(colon + 1));
+  if (line < 1 || column < 1) return std::nullopt;
+  return SourcePosition{line, column};
+}
+
+// Takes the word up to the next blank off the front of `text`.
+std::string_view TakeToken(std::string_view& text) {
+  const std::size_t end = std::min(text.find(' '), text.size());
+  const std::string_view token = text.substr(0, end);
+  text.remove_prefix(end);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return token;
+}
 
 bool TakeWord(std::string_view& text, std::string_view word) {
   if (!text.starts_with(word)) return false;
@@ -106,11 +137,27 @@ int RunCheckCommand(std::string_view argument_text,
                     OutputStream& out, std::ostream& err) {
   std::string_view rest = argument_text;
   TakeWord(rest, kCheckSwitch);
-  const bool json = TakeWord(rest, kJsonSwitch);
+  bool json = false;
+  std::optional<SourcePosition> start;
+  // The switches in either order.
+  for (bool more = true; more;) {
+    more = false;
+    if (!json && TakeWord(rest, kJsonSwitch)) json = more = true;
+    if (!start && TakeWord(rest, kStartSwitch)) {
+      start = ParsePlace(TakeToken(rest));
+      if (!start) {
+        err << "「--start」の後には、演奏を始める位置を 行:桁 の形で書いてください"
+               "（例: --start 3:5）。\n";
+        return 2;
+      }
+      more = true;
+    }
+  }
   std::string path(rest);
   if (!path.empty() && path.front() == '"') path.erase(0, 1);
   if (!path.empty() && path.back() == '"') path.pop_back();
   ConversionOptions options;
+  options.start_at = start;
   // The switches of the ordinary run: only the rewriting matters here.
   if (!path.empty() && (path.front() == '#' || path.front() == '-'))
     options.rewrite_names = false;

@@ -1,6 +1,6 @@
-// `gakufu --check [--json] [#]SCORE`: reports what the conversion makes of
-// a score, in the form compilers use (FILE:LINE:COLUMN: message), and
-// writes no file.
+// `gakufu --check [--json] [--start LINE:COLUMN] [#]SCORE`: reports what
+// the conversion makes of a score (played from that place), in the form
+// compilers use (FILE:LINE:COLUMN: message), and writes no file.
 #ifndef GAKUFU_APP_CHECK_COMMAND_H_
 #define GAKUFU_APP_CHECK_COMMAND_H_
 

@@ -159,3 +159,46 @@ TEST(CheckCommandTest, NamesShownSafely) {
 
 }  // namespace
 }  // namespace gakufu
+
+namespace gakufu {
+namespace {
+
+// `--start LINE:COLUMN` plays the check from that place, with or after
+// `--json`; a place that is not two whole numbers from 1 is refused.
+TEST(CheckCommandTest, StartPlace) {
+  const std::string score = "ど れ 楽器40 み ふぁ\n";
+  const struct {
+    const char* arguments;
+    int status;
+    const char* first_note;  // the first note's place in the JSON, or ""
+  } cases[] = {
+      {"--check --json --start 1:6 曲楽譜.txt", 0,
+       "\"at\":{\"line\":1,\"column\":10}"},
+      {"--check --start 1:6 --json 曲楽譜.txt", 0,
+       "\"at\":{\"line\":1,\"column\":10}"},
+      {"--check --json 曲楽譜.txt", 0, "\"at\":{\"line\":1,\"column\":1}"},
+      {"--check --start 0:3 曲楽譜.txt", 2, ""},
+      {"--check --start 3 曲楽譜.txt", 2, ""},
+      {"--check --start 曲楽譜.txt", 2, ""},
+  };
+  for (const auto& c : cases) {
+    FakeFileService files;
+    files.AddFile("曲楽譜.txt", score);
+    FakeOutput out;
+    std::ostringstream err;
+    const int status = RunCheckCommand(c.arguments, "/home/u/", files, out, err);
+    EXPECT_EQ(status, c.status) << c.arguments;
+    if (c.status == 2) {
+      EXPECT_NE(err.str().find("--start"), std::string::npos) << c.arguments;
+      continue;
+    }
+    const std::size_t notes = out.text.find("\"notes\":[{");
+    ASSERT_NE(notes, std::string::npos) << c.arguments;
+    EXPECT_EQ(out.text.find(c.first_note, notes),
+              out.text.find("\"at\":", notes))
+        << c.arguments;
+  }
+}
+
+}  // namespace
+}  // namespace gakufu
