@@ -177,20 +177,15 @@ int RunCheckCommand(std::string_view argument_text,
     // started in the same folder finds it.
     std::string read_path = path;
     if (!files.FileExists(read_path)) read_path = current_dir_prefix + path;
-    std::u32string text;
-    const Status status = ReadSteadyScore(files, read_path, &text);
+    DecodedScore score;
+    const Status status = ReadSteadyScore(files, read_path, &score);
     if (!status.ok()) {
       err << failed << "読み込めませんでした。" << CauseText(status) << "\n";
       return 2;
     }
-    // The decoder leaves U+FFFD for every byte it cannot read. A score
-    // that holds the character itself most likely got it from an earlier
-    // failed conversion, so it is reported all the same.
-    std::vector<std::size_t> undecodable;
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (text[i] == kReplacementCharacter) undecodable.push_back(i);
-
-    const CheckResult result = CheckScore(text, options, undecodable);
+    const CheckResult result =
+        CheckScore(score.text, options, score.undecodable);
+    score = DecodedScore();
     verdict = result.findings.empty() ? 0 : 1;
     if (json) {
       // JSON text must be UTF-8: the name is read as the program reads

@@ -10,16 +10,13 @@
 #include "app/failure_text.h"
 #include "app/locate_score.h"
 #include "app/read_score.h"
-#include "app/utf8_text.h"
+#include "convert/output_name.h"
 #include "convert/conversion.h"
 #include "score/score_reader.h"
 
 namespace gakufu {
 namespace {
 
-constexpr const char* kOutputSuffix = "演奏.mid";
-// "楽譜.txt", the end of a score's name, which the output's name replaces.
-constexpr std::size_t kScoreSuffixCharacters = 6;
 constexpr const char* kFailureTitle = "ミス";
 constexpr const char* kNoticeTitle = "お知らせ";
 constexpr const char* kInstallPlayerHint =
@@ -99,8 +96,8 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
   PartTable parts;
   {
     step.failed = Quoted("楽譜ファイル", score_path) + "を読み込めませんでした";
-    std::u32string text;
-    Status status = ReadSteadyScore(*services.files, score_path, &text);
+    DecodedScore score;
+    Status status = ReadSteadyScore(*services.files, score_path, &score);
     if (!status.ok()) {
       if (status.cause() == Cause::kTooLarge) {
         return ShowFailure(services,
@@ -110,7 +107,7 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
       }
       return ShowFailure(services, step.failed + "。" + CauseText(status));
     }
-    ReadScore(text, parts);
+    ReadScore(score.text, parts);
   }  // the decoded text is freed before the conversion needs its memory
 
   step.failed = Quoted("楽譜ファイル", score_path) + "を変換できませんでした";
@@ -161,11 +158,8 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
 std::string OutputPathFor(const std::string& score_path) {
   const std::size_t slash = score_path.find_last_of(kSeparators);
   const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-  const std::string_view name = std::string_view(score_path).substr(name_start);
-  std::size_t keep = StartOfLastCharacters(name, kScoreSuffixCharacters);
-  // A name of fewer characters (a.txt) loses only its extension: a演奏.mid.
-  if (keep == std::string_view::npos) keep = std::min(name.rfind('.'), name.size());
-  return score_path.substr(0, name_start + keep) + kOutputSuffix;
+  return score_path.substr(0, name_start) +
+         OutputNameFor(std::string_view(score_path).substr(name_start));
 }
 
 int RunConversion(const RunContext& context, Services& services,

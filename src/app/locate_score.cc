@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/failure_text.h"
-#include "app/utf8_text.h"
+#include "convert/output_name.h"
 
 namespace gakufu {
 namespace {

@@ -4,24 +4,28 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/text_decoding.h"
+
 namespace gakufu {
 
 Status ReadSteadyScore(FileService& files, const std::string& path,
-                       std::u32string* text) {
+                       DecodedScore* score) {
   // An editor writes a score in milliseconds; the pauses double, so that
   // the last read comes more than half a second after the first, when an
   // empty file no longer counts as one being written.
   std::chrono::milliseconds pause(20);
   Status status;
+  std::string bytes;
   for (int attempt = 1;; ++attempt) {
-    text->clear();
-    status = files.ReadTextFile(path, text);
+    bytes.clear();
+    status = files.ReadFileBytes(path, &bytes);
     if (status.cause() != Cause::kChanged || attempt == kScoreReadAttempts)
       break;
     std::this_thread::sleep_for(pause);
     pause *= 2;
   }
-  if (!status.ok()) text->clear();
+  *score = DecodedScore();
+  if (status.ok()) *score = DecodeScoreFile(bytes);
   return status;
 }
 

@@ -5,18 +5,19 @@
 #include <string>
 
 #include "platform/file_service.h"
+#include "score/decoding.h"
 
 namespace gakufu {
 
 // How often a score that changes while it is read is read in all.
 inline constexpr int kScoreReadAttempts = 6;
 
-// The decoded text of the score at `path`. A read that saw the file
+// The score at `path`, decoded. A read that saw the file
 // change (Cause::kChanged) is tried again after a short pause, a few
 // times; a file still changing then is that failure, so that a
 // half-saved score never replaces a good output.
 Status ReadSteadyScore(FileService& files, const std::string& path,
-                       std::u32string* text);
+                       DecodedScore* score);
 
 }  // namespace gakufu
 

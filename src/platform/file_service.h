@@ -34,13 +34,13 @@ class FileService {
   // True only when a file, not a folder, exists at `path` (absolute or
   // relative to the current directory).
   virtual bool FileExists(const std::string& path) = 0;
-  // The decoded text of the file (see DecodeScoreBytes) in *text. A file
+  // The bytes of the file in *bytes (the core decodes them). A file
   // larger than kMaxScoreBytes is refused before any memory is reserved
   // for it. A file that changed while it was read (an editor saving it
   // meanwhile) gives Cause::kChanged, and so does an empty file written
   // within the last half second; a later read may find it complete.
-  virtual Status ReadTextFile(const std::string& path,
-                              std::u32string* text) = 0;
+  virtual Status ReadFileBytes(const std::string& path,
+                               std::string* bytes) = 0;
   virtual bool GetFileDates(const std::string& path, FileDates* dates) = 0;
   // True when both paths name one existing file, however they are spelt
   // (through links, other letter cases, "..", another mount of it).

@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "platform/errno_status_posix.h"
 #include "platform/file_service.h"
-#include "platform/text_decoding.h"
 
 namespace gakufu {
 namespace {
@@ -218,7 +218,7 @@ class PosixFileService : public FileService {
            S_ISREG(st.st_mode);
   }
 
-  Status ReadTextFile(const std::string& path, std::u32string* text) override {
+  Status ReadFileBytes(const std::string& path, std::string* out) override {
     if (HoldsNul(path)) return Error("cannot open", path, ENOENT);
     // Opened without blocking: a pipe or device put in the score's place
     // (or named by mistake) would otherwise stall the run for ever. What
@@ -251,7 +251,7 @@ class PosixFileService : public FileService {
         (bytes.empty() && WrittenJustNow(after)))
       return Status::Error("cannot read", path, "changed while it was read",
                            Cause::kChanged);
-    *text = DecodeScoreBytes(bytes);
+    *out = std::move(bytes);
     return Status::Ok();
   }
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "platform/file_service.h"
-#include "platform/text_decoding.h"
 #include "platform/win32_util.h"
 
 namespace gakufu {
@@ -153,7 +153,7 @@ class Win32FileService : public FileService {
            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
-  Status ReadTextFile(const std::string& path, std::u32string* text) override {
+  Status ReadFileBytes(const std::string& path, std::string* out) override {
     const std::wstring wide = Widen(path);
     // Sharing everything: an editor may hold the score open while saving.
     Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
@@ -190,7 +190,7 @@ class Win32FileService : public FileService {
       filled += got;
     }
     bytes.resize(filled);
-    *text = DecodeScoreBytes(bytes);
+    *out = std::move(bytes);
     return Status::Ok();
   }
 

@@ -1,91 +1,35 @@
-// Decoding a score file's bytes. Scores come from Japanese editors: old
-// ones save Shift-JIS (code page 932), today's save UTF-8, some UTF-16.
+// The system's code page 932 converter, and score files decoded with it.
 #ifndef GAKUFU_PLATFORM_TEXT_DECODING_H_
 #define GAKUFU_PLATFORM_TEXT_DECODING_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "score/decoding.h"
+
 namespace gakufu {
 
-inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
-
-// A file that starts with a UTF-8 byte-order mark, or is valid UTF-8
-// throughout and holds at least one multi-byte sequence, is UTF-8; one with
-// a UTF-16 mark is UTF-16 of that byte order; anything else is code page
-// 932. The mark is not part of the text. Bytes that cannot be decoded become
-// U+FFFD; nothing is fatal.
-std::u32string DecodeScoreBytes(std::string_view bytes);
-
-// Code page 932. Undecodable bytes become U+FFFD, one for each byte; the
-// decoding goes on with the byte after it.
-std::u32string DecodeCp932(std::string_view bytes);
-
-// The system's own code page 932 converter, one implementation per OS,
-// opened once for a whole text. DecodeCp932 reads the common characters
-// itself and hands it only the rest.
-class Cp932Converter {
+// The system's own code page 932 converter, one implementation per OS.
+class SystemCp932Converter final : public Cp932Converter {
  public:
-  Cp932Converter();
-  ~Cp932Converter();
-  Cp932Converter(const Cp932Converter&) = delete;
-  Cp932Converter& operator=(const Cp932Converter&) = delete;
+  SystemCp932Converter();
+  ~SystemCp932Converter() override;
+  SystemCp932Converter(const SystemCp932Converter&) = delete;
+  SystemCp932Converter& operator=(const SystemCp932Converter&) = delete;
 
-  // False when the system has none; Convert then reads only ASCII.
-  bool available() const;
-
-  // Decodes `bytes` into `out`, which has room for bytes.size() characters
-  // (no character takes less than a byte); returns how many it wrote. For
-  // a part of a larger text, `bytes` must start and end at character
-  // boundaries of the whole.
-  std::size_t Convert(std::string_view bytes, char32_t* out);
+  bool available() const override;
+  std::size_t Convert(std::string_view bytes, char32_t* out) override;
 
  private:
   void* handle_ = nullptr;
 };
 
-// The length of the valid UTF-8 sequence at bytes[i] and its code point,
-// or 0 when none starts there (inline: the decoder calls it per character).
-inline std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i,
-                                  char32_t* code_point) {
-  const auto byte = [&](std::size_t k) {
-    return static_cast<std::uint8_t>(bytes[k]);
-  };
-  const std::uint8_t lead = byte(i);
-  if (lead < 0x80) {
-    *code_point = lead;
-    return 1;
-  }
-  std::size_t length;
-  char32_t value;
-  char32_t minimum;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i + k) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF ||
-      (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
-  *code_point = value;
-  return length;
-}
-
-// UTF-8 (lenient: each bad byte becomes U+FFFD) and UTF-16.
-std::u32string DecodeUtf8(std::string_view bytes);
-std::u32string DecodeUtf16(std::string_view bytes, bool big_endian);
-std::string EncodeUtf8(std::u32string_view text);
+// A score file's bytes decoded with the system's converter.
+DecodedScore DecodeScoreFile(std::string_view bytes);
+// Its text alone, and code page 932 alone (for tests and tables).
+std::u32string DecodeScoreBytes(std::string_view bytes);
+std::u32string DecodeCp932(std::string_view bytes);
 
 }  // namespace gakufu
 

@@ -13,20 +13,20 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 }  // namespace
 
-Cp932Converter::Cp932Converter() {
+SystemCp932Converter::SystemCp932Converter() {
   // glibc's wide characters are UCS-4 in the machine's byte order, as
   // char32_t is: one conversion step fewer than to UTF-32LE.
   const iconv_t cd = iconv_open("WCHAR_T", "CP932");
   if (cd != kNoConverter) handle_ = cd;
 }
 
-Cp932Converter::~Cp932Converter() {
+SystemCp932Converter::~SystemCp932Converter() {
   if (handle_ != nullptr) iconv_close(static_cast<iconv_t>(handle_));
 }
 
-bool Cp932Converter::available() const { return handle_ != nullptr; }
+bool SystemCp932Converter::available() const { return handle_ != nullptr; }
 
-std::size_t Cp932Converter::Convert(std::string_view bytes, char32_t* out) {
+std::size_t SystemCp932Converter::Convert(std::string_view bytes, char32_t* out) {
   char32_t* const start = out;
   if (handle_ == nullptr) {
     // Without the converter only ASCII can be read faithfully.

@@ -59,12 +59,12 @@ bool HasUnassignedSingleByte(std::string_view bytes) {
 
 }  // namespace
 
-Cp932Converter::Cp932Converter() = default;
-Cp932Converter::~Cp932Converter() = default;
+SystemCp932Converter::SystemCp932Converter() = default;
+SystemCp932Converter::~SystemCp932Converter() = default;
 
-bool Cp932Converter::available() const { return true; }
+bool SystemCp932Converter::available() const { return true; }
 
-std::size_t Cp932Converter::Convert(std::string_view bytes, char32_t* out) {
+std::size_t SystemCp932Converter::Convert(std::string_view bytes, char32_t* out) {
   if (!HasUnassignedSingleByte(bytes)) {
     if (const auto n = ConvertStrict(bytes, out)) return *n;
   }

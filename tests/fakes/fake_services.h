@@ -60,7 +60,7 @@ class FakeFileService : public FileService {
   bool FileExists(const std::string& path) override {
     return files.count(Resolve(path)) != 0;
   }
-  Status ReadTextFile(const std::string& path, std::u32string* text) override {
+  Status ReadFileBytes(const std::string& path, std::string* bytes) override {
     const std::string entry = Resolve(path);
     if (folders.count(entry))
       return Status::Error("cannot read", path, "Is a directory", Cause::kFolder);
@@ -75,10 +75,10 @@ class FakeFileService : public FileService {
         saving != changing.end() && saving->second > 0) {
       --saving->second;
       // What a torn read would give, which the caller must not use.
-      *text = U"ぱーと1";
+      *bytes = "ぱーと1";
       return Status::Error("cannot read", path, "changed", Cause::kChanged);
     }
-    *text = DecodeScoreBytes(it->second.bytes);
+    *bytes = it->second.bytes;
     return Status::Ok();
   }
   bool GetFileDates(const std::string& path, FileDates* dates) override {

@@ -49,7 +49,7 @@ TEST(Cp932Test, BothConvertersAgree) {
 
 // The plain path: the whole text through the system's converter.
 std::u32string ConvertWhole(std::string_view bytes) {
-  Cp932Converter converter;
+  SystemCp932Converter converter;
   std::u32string text(bytes.size(), U'\0');
   text.resize(converter.Convert(bytes, text.data()));
   return text;

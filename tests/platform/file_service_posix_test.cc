@@ -176,14 +176,14 @@ TEST_F(FileServicePosixTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
   cases.push_back({"kernel file", "/proc/self/status", Cause::kNotAFile});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::u32string text;
+    std::string text;
     const auto start = std::chrono::steady_clock::now();
-    const Status status = files_->ReadTextFile(c.path, &text);
+    const Status status = files_->ReadFileBytes(c.path, &text);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(status.ok(), c.cause == Cause::kNone) << status.ToString();
     EXPECT_EQ(status.cause(), c.cause);
     if (status.ok()) {
-      EXPECT_EQ(text, U"どれみ");
+      EXPECT_EQ(text, "どれみ");
     }
   }
 }
@@ -213,15 +213,14 @@ TEST_F(FileServicePosixTest, ReadDuringASaveInPlaceIsWholeOrSaysSo) {
   });
   int whole = 0, changed = 0;
   for (int i = 0; i < 2000; ++i) {
-    std::u32string text;
-    const Status status = files_->ReadTextFile(path.string(), &text);
+    std::string text;
+    const Status status = files_->ReadFileBytes(path.string(), &text);
     if (status.cause() == Cause::kChanged) {
       ++changed;
       continue;
     }
     const bool is_a_version =
-        text == std::u32string(versions[0].begin(), versions[0].end()) ||
-        text == std::u32string(versions[1].begin(), versions[1].end());
+        text == versions[0] || text == versions[1];
     EXPECT_TRUE(status.ok()) << status.ToString();
     EXPECT_TRUE(is_a_version) << "a torn read of " << text.size() << " characters";
     if (!status.ok() || !is_a_version) break;

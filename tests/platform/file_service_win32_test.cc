@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_service.h"
+#include "platform/text_decoding.h"
 #include "platform/win32_util.h"
 
 namespace gakufu {
@@ -86,15 +87,15 @@ TEST_F(FileServiceWin32Test, FindsAndReadsFilesWithJapaneseNames) {
   EXPECT_FALSE(files_->FileExists(dir_ + "sub"));
   EXPECT_FALSE(files_->FileExists(dir_ + "秋楽譜.txt"));
 
-  std::u32string text;
-  const Status read = files_->ReadTextFile(dir_ + "春楽譜.txt", &text);
+  std::string text;
+  const Status read = files_->ReadFileBytes(dir_ + "春楽譜.txt", &text);
   ASSERT_TRUE(read.ok()) << read.ToString();
-  EXPECT_EQ(text, U"どれ\r\nみ");
+  EXPECT_EQ(DecodeScoreBytes(text), U"どれ\r\nみ");
 
-  const Status missing = files_->ReadTextFile(dir_ + "秋楽譜.txt", &text);
+  const Status missing = files_->ReadFileBytes(dir_ + "秋楽譜.txt", &text);
   EXPECT_FALSE(missing.ok());
   EXPECT_EQ(missing.path(), dir_ + "秋楽譜.txt");
-  EXPECT_EQ(files_->ReadTextFile(dir_ + "sub", &text).cause(), Cause::kFolder);
+  EXPECT_EQ(files_->ReadFileBytes(dir_ + "sub", &text).cause(), Cause::kFolder);
 }
 
 TEST_F(FileServiceWin32Test, SameFileThroughAnySpelling) {

@@ -18,6 +18,7 @@
 
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
+#include "score/decoding.h"
 #include "score/leading_number.h"
 #include "score/notation.h"
 #include "score/places.h"
@@ -134,22 +135,6 @@ double SecondsAt(const std::vector<std::pair<double, double>>& tempi,
     micros = value;
   }
   return seconds + (tick - last_tick) / kTicksPerQuarter * micros / 1e6;
-}
-
-std::string Utf8(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-    static constexpr unsigned kLead[] = {0, 0xC0, 0xE0, 0xF0};
-    out += static_cast<char>(kLead[tail] | (c >> (6 * tail)));
-    for (int k = tail - 1; k >= 0; --k)
-      out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
-  }
-  return out;
 }
 
 // A number as a score would write it: whole numbers without a point.
@@ -330,8 +315,8 @@ void ReportRuns(std::vector<std::uint32_t> sources, std::u32string_view score,
 
 std::string Quoted(std::u32string_view run) {
   constexpr std::size_t kShown = 12;
-  if (run.size() <= kShown) return "「" + Utf8(run) + "」";
-  return "「" + Utf8(run.substr(0, kShown)) + "…」";
+  if (run.size() <= kShown) return "「" + EncodeUtf8(run) + "」";
+  return "「" + EncodeUtf8(run.substr(0, kShown)) + "…」";
 }
 
 RawFinding FromStageEvent(const StageNote& note) {

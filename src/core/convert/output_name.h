@@ -1,9 +1,11 @@
-// Counting characters at the end of UTF-8 paths and names, where the
-// driver and the score search drop a fixed number of characters.
-#ifndef GAKUFU_APP_UTF8_TEXT_H_
-#define GAKUFU_APP_UTF8_TEXT_H_
+// The name of a score's MIDI file, by the one rule the program and the page
+// share; and counting characters at the end of UTF-8 names, where the
+// program drops a fixed number of them.
+#ifndef GAKUFU_CONVERT_OUTPUT_NAME_H_
+#define GAKUFU_CONVERT_OUTPUT_NAME_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace gakufu {
@@ -28,6 +30,12 @@ inline std::size_t StartOfLastCharacters(std::string_view text,
   return pos;
 }
 
+// The name of the MIDI file for the score named `score_name` (UTF-8, no
+// folder): the name less its last six characters (楽譜.txt), then 演奏.mid.
+// A name of fewer characters loses only its extension: a.txt gives
+// a演奏.mid.
+std::string OutputNameFor(std::string_view score_name);
+
 }  // namespace gakufu
 
-#endif  // GAKUFU_APP_UTF8_TEXT_H_
+#endif  // GAKUFU_CONVERT_OUTPUT_NAME_H_
