@@ -18,8 +18,11 @@ cmake --build --preset default --target gakufu
 linux=$root/build/default/src/app/gakufu
 
 # A fresh 64-bit Wine prefix, and no display: a message box then returns
-# at once with its default answer instead of waiting for a click.
+# at once with its default answer instead of waiting for a click. Wine's
+# menu builder is off: the shortcuts the installer makes would otherwise
+# turn into menu entries and icons in the home folder of whoever runs this.
 export WINEDEBUG=-all WINEARCH=win64 LANG=C.UTF-8
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 WINEPREFIX=$(mktemp -d /tmp/gakufu-wine.XXXXXX)
 work=$(mktemp -d /tmp/gakufu-e2e.XXXXXX)
 export WINEPREFIX
@@ -29,6 +32,14 @@ cleanup() {
   rm -rf "$WINEPREFIX" "$work"
 }
 trap cleanup EXIT
+# Whatever Wine writes into the home folder's menus from here on.
+menu_marker=$work/menu-marker
+touch "$menu_marker"
+desktop_entries_since_start() {
+  find "$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" \
+    "$HOME/.config/menus" "$HOME/.local/share/icons" "$HOME/.local/share/mime" \
+    -newer "$menu_marker" -ipath '*wine*' 2>/dev/null || true
+}
 wine wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 
@@ -172,6 +183,9 @@ expect "uninstalled: program folder gone" test ! -e "$installed"
 expect "uninstalled: 送る entry gone" test ! -e "$send_to"
 expect "uninstalled: Start-menu folder gone" test ! -e "$start_menu"
 expect "uninstalled: registration gone" eval '! registered'
+
+entries=$(desktop_entries_since_start)
+expect "no menu entries in the home folder${entries:+: $entries}" test -z "$entries"
 
 echo "windows end-to-end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
