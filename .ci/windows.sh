@@ -5,7 +5,7 @@
 # use, a score found through a real shortcut of the Recent folder, and the
 # guidance path when there is no score at all, a path longer than 260
 # characters, command lines as cmd hands them over, and the installer:
-# install, 送る, uninstall.
+# install, 送る, uninstall with an edited example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -208,9 +208,21 @@ timeout 120 wine start /wait "$(winepath -w "$send_to")" "$(winpath "$sent/送�
 for _ in $(seq 50); do [ -s "$played" ] && break; sleep 0.2; done
 check "score sent through 送る, written" "$reference/春演奏.mid" "$sent/送った演奏.mid"
 check "score sent through 送る, played" "$reference/春演奏.mid" "$played"
+# An example the user edited, and the MIDI files playing both examples
+# wrote: the uninstaller keeps the edited score with its MIDI file and
+# takes away the unchanged one with its own.
+printf 'ど4れ4み4\r\n' >>"$installed/見本/春楽譜.txt"
+cp "$installed/見本/春楽譜.txt" "$work/edited.txt"
+cp "$reference/春演奏.mid" "$installed/見本/春演奏.mid"
+cp "$reference/ロック演奏.mid" "$installed/見本/ロック演奏.mid"
 timeout 120 wine "$installed/アンインストール.exe" /S
 wineserver -w
-expect "uninstalled: program folder gone" test ! -e "$installed"
+left=$(cd "$installed" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+expect "uninstalled: only the edited example and its MIDI file left ($left)" \
+  test "$left" = "./見本/春楽譜.txt ./見本/春演奏.mid "
+expect "uninstalled: the edited example as the user left it" \
+  cmp -s "$work/edited.txt" "$installed/見本/春楽譜.txt"
+rm -rf "$installed"
 expect "uninstalled: 送る entry gone" test ! -e "$send_to"
 expect "uninstalled: Start-menu folder gone" test ! -e "$start_menu"
 expect "uninstalled: registration gone" eval '! registered'
