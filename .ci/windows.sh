@@ -113,7 +113,7 @@ done
 # path keeps no quote. The names come through the environment, which
 # keeps the batch file plain ASCII whatever Wine's code page.
 run_cmd() {  # FOLDER LINE: runs LINE in FOLDER under cmd; gakufu.exe is %GAKUFU%
-  printf '@echo off\r\ncd /d "%%FOLDER%%" || exit /b 9\r\n%s\r\nexit /b %%ERRORLEVEL%%\r\n' \
+  printf '@echo off\r\ncd /d "%%FOLDER%%"\r\nif errorlevel 1 exit /b 9\r\n%s\r\nexit /b %%ERRORLEVEL%%\r\n' \
     "$2" >"$work/run.cmd"
   FOLDER=$(winpath "$1") GAKUFU=$(winpath "$exe") \
     timeout 120 wine cmd /c "$(winpath "$work/run.cmd")"

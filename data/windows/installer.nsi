@@ -109,7 +109,8 @@ Function un.SameBytes
   StrCmp $R4 $R5 0 close_both
   FileSeek $R2 0 SET
   FileSeek $R3 0 SET
-  ; The texts are a few kilobytes: byte by byte is quick enough.
+  ; The texts are small (the guide, the largest, some 30 kB): byte by
+  ; byte is quick enough.
   loop:
     ClearErrors
     FileReadByte $R2 $R4
