@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package: builds it as a packager would (Release, stripped),
-# checks the desktop files it carries, then installs it with apt and
+# The Debian package: builds it as a packager would (Release, Debian's
+# hardening flags, stripped), checks the desktop files it carries, has
+# lintian and hardening-check look at it, then installs it with apt and
 # removes it again, and checks that the system is as it was before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 tools/need-packages.sh cmake ninja-build g++ dpkg-dev file desktop-file-utils \
-  shared-mime-info libxml2-utils python3
+  shared-mime-info libxml2-utils python3 lintian devscripts
 work=$(mktemp -d /tmp/gakufu-deb.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -43,9 +44,16 @@ check "score names map to the score type" \
 check "the score type is a kind of text/plain" \
   grep -qx 'text/x-gakufu-score text/plain' "$work/mime/subclasses"
 
-# The packager's build: Release, no tests (they ran already), stripped.
+# The packager's build: Release, no tests (they ran already), stripped,
+# with the flags Debian builds its own packages with, every hardening
+# feature on: the stack protector, _FORTIFY_SOURCE, read-only relocations
+# bound at start (RELRO, BIND_NOW), a position-independent program.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DGAKUFU_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+  -DGAKUFU_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build build/package
 (cd build/package && rm -f ./*.deb && cpack -G DEB >/dev/null)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
@@ -62,9 +70,24 @@ for file in usr/bin/gakufu usr/share/gakufu/QZ操作ガイド.txt \
   usr/share/gakufu/examples/春楽譜.txt usr/share/applications/gakufu.desktop \
   usr/share/mime/packages/gakufu.xml usr/share/icons/hicolor/scalable/apps/gakufu.svg \
   usr/share/icons/hicolor/scalable/mimetypes/text-x-gakufu-score.svg \
-  usr/share/man/man1/gakufu.1 usr/share/man/ja/man1/gakufu.1; do
+  usr/share/man/man1/gakufu.1.gz usr/share/man/ja/man1/gakufu.1.gz \
+  usr/share/doc/gakufu/copyright usr/share/doc/gakufu/changelog.gz; do
   check "package holds /$file" test -f "$work/unpacked/$file"
 done
+check "the change log's latest entry is version $version" test \
+  "$(dpkg-parsechangelog -l data/debian/changelog -S Version)" = "$version"
+check "the change log's latest entry is by the package's maintainer" test \
+  "$(dpkg-parsechangelog -l data/debian/changelog -S Maintainer)" = \
+  "$(dpkg-deb -f "$deb" Maintainer)"
+# Debian's own checks: every lintian error and warning fails the build
+# (what it only mentions is shown); hardening-check fails on any
+# hardening feature missing from the program. Control-flow protection is
+# not asked for: Debian 12's C start-up files are built without it, so no
+# program linked there carries it (apt itself does not).
+check "lintian finds no error or warning" \
+  env LC_ALL=C.UTF-8 lintian --fail-on error,warning --display-info "$deb"
+check "hardening-check passes" \
+  hardening-check --nocfprotection "$work/unpacked/usr/bin/gakufu"
 # The guide is the Linux one: the synthesizer package, no Notepad, and
 # none of the marks that keep the two platforms' texts apart.
 guide=$work/unpacked/usr/share/gakufu/QZ操作ガイド.txt

@@ -4,7 +4,8 @@
 # every bundled example, one score saved in each encoding an editor may
 # use, a score found through a real shortcut of the Recent folder, and the
 # guidance path when there is no score at all, a path longer than 260
-# characters, and the installer: install, 送る, uninstall.
+# characters, command lines as cmd hands them over, and the installer:
+# install, 送る, uninstall with an edited example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,8 +19,11 @@ cmake --build --preset default --target gakufu
 linux=$root/build/default/src/app/gakufu
 
 # A fresh 64-bit Wine prefix, and no display: a message box then returns
-# at once with its default answer instead of waiting for a click.
+# at once with its default answer instead of waiting for a click. Wine's
+# menu builder is off: the shortcuts the installer makes would otherwise
+# turn into menu entries and icons in the home folder of whoever runs this.
 export WINEDEBUG=-all WINEARCH=win64 LANG=C.UTF-8
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 WINEPREFIX=$(mktemp -d /tmp/gakufu-wine.XXXXXX)
 work=$(mktemp -d /tmp/gakufu-e2e.XXXXXX)
 export WINEPREFIX
@@ -29,6 +33,14 @@ cleanup() {
   rm -rf "$WINEPREFIX" "$work"
 }
 trap cleanup EXIT
+# Whatever Wine writes into the home folder's menus from here on.
+menu_marker=$work/menu-marker
+touch "$menu_marker"
+desktop_entries_since_start() {
+  find "$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" \
+    "$HOME/.config/menus" "$HOME/.local/share/icons" "$HOME/.local/share/mime" \
+    -newer "$menu_marker" -ipath '*wine*' 2>/dev/null || true
+}
 wine wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 
@@ -64,6 +76,11 @@ check() {  # NAME EXPECTED ACTUAL
   fi
 }
 
+expect() {  # NAME COMMAND...
+  if "${@:2}"; then passed=$((passed + 1)); echo "ok: $1"
+  else failed=$((failed + 1)); echo "FAIL: $1"; fi
+}
+
 # Folder names with blanks make Wine quote the argument, as Explorer does.
 reference=$work/linux
 windows="$work/窓 の 楽譜"
@@ -90,6 +107,35 @@ for encoding in シフトJIS 印付きUTF8 UTF16LE UTF16BE; do
   run_windows "!$(winpath "$windows/${encoding}楽譜.txt")"
   check "encoding $encoding" "$reference/春演奏.mid" "$windows/${encoding}演奏.mid"
 done
+
+# Command lines as cmd hands them over, run from a batch file: a blank
+# before a redirection is no part of the path before it, and a quoted
+# path keeps no quote. The names come through the environment, which
+# keeps the batch file plain ASCII whatever Wine's code page.
+run_cmd() {  # FOLDER LINE: runs LINE in FOLDER under cmd; gakufu.exe is %GAKUFU%
+  printf '@echo off\r\ncd /d "%%FOLDER%%"\r\nif errorlevel 1 exit /b 9\r\n%s\r\nexit /b %%ERRORLEVEL%%\r\n' \
+    "$2" >"$work/run.cmd"
+  FOLDER=$(winpath "$1") GAKUFU=$(winpath "$exe") \
+    timeout 120 wine cmd /c "$(winpath "$work/run.cmd")"
+}
+command_lines=$work/コマンド
+mkdir -p "$command_lines"
+cp "$source" "$command_lines/春楽譜.txt"
+cp "$source" "$command_lines/x y楽譜.txt"
+(cd "$command_lines" && "$linux" --check "x y楽譜.txt" >"$work/check-reference.txt") || true
+for line in '"%GAKUFU%" !%SCORE% 2>nul' '"%GAKUFU%" "!%SCORE%" >nul'; do
+  rm -f "$command_lines/"*演奏.mid
+  status=0
+  SCORE=春楽譜.txt run_cmd "$command_lines" "$line" || status=$?
+  label="cmd: ${line//%SCORE%/春楽譜.txt}"
+  check "$label" "$reference/春演奏.mid" "$command_lines/春演奏.mid"
+  expect "$label: exit status 0, no other file" \
+    test "$status" -eq 0 -a "$(ls "$command_lines" | grep -c 演奏.mid)" -eq 1
+done
+status=0
+SCORE="x y楽譜.txt" run_cmd "$command_lines" '"%GAKUFU%" --check "%SCORE%" > report.txt' || status=$?
+check 'cmd: --check "x y楽譜.txt" > report.txt' "$work/check-reference.txt" "$command_lines/report.txt"
+expect "cmd: --check with a trailing blank, exit status not 2" test "$status" -ne 2
 
 # No argument and no score anywhere: the guidance box (answered with its
 # default, Cancel) ends the run without writing anything.
@@ -132,10 +178,6 @@ check "path of more than 260 characters, played" "$reference/春演奏.mid" "$pl
 # The installer, silently, as the user: the program and its files, the
 # Start-menu folder and the 送る entry; a score sent to gakufu through
 # that entry is written and played; the uninstaller takes it all away.
-expect() {  # NAME COMMAND...
-  if "${@:2}"; then passed=$((passed + 1)); echo "ok: $1"
-  else failed=$((failed + 1)); echo "FAIL: $1"; fi
-}
 tools/make-release.sh >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
 timeout 120 wine "build/release/gakufu-$version-setup.exe" /S
@@ -166,12 +208,27 @@ timeout 120 wine start /wait "$(winepath -w "$send_to")" "$(winpath "$sent/送�
 for _ in $(seq 50); do [ -s "$played" ] && break; sleep 0.2; done
 check "score sent through 送る, written" "$reference/春演奏.mid" "$sent/送った演奏.mid"
 check "score sent through 送る, played" "$reference/春演奏.mid" "$played"
+# An example the user edited, and the MIDI files playing both examples
+# wrote: the uninstaller keeps the edited score with its MIDI file and
+# takes away the unchanged one with its own.
+printf 'ど4れ4み4\r\n' >>"$installed/見本/春楽譜.txt"
+cp "$installed/見本/春楽譜.txt" "$work/edited.txt"
+cp "$reference/春演奏.mid" "$installed/見本/春演奏.mid"
+cp "$reference/ロック演奏.mid" "$installed/見本/ロック演奏.mid"
 timeout 120 wine "$installed/アンインストール.exe" /S
 wineserver -w
-expect "uninstalled: program folder gone" test ! -e "$installed"
+left=$(cd "$installed" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+expect "uninstalled: only the edited example and its MIDI file left ($left)" \
+  test "$left" = "./見本/春楽譜.txt ./見本/春演奏.mid "
+expect "uninstalled: the edited example as the user left it" \
+  cmp -s "$work/edited.txt" "$installed/見本/春楽譜.txt"
+rm -rf "$installed"
 expect "uninstalled: 送る entry gone" test ! -e "$send_to"
 expect "uninstalled: Start-menu folder gone" test ! -e "$start_menu"
 expect "uninstalled: registration gone" eval '! registered'
+
+entries=$(desktop_entries_since_start)
+expect "no menu entries in the home folder${entries:+: $entries}" test -z "$entries"
 
 echo "windows end-to-end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

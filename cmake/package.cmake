@@ -4,7 +4,12 @@
 # needs no scripts of its own and its removal leaves nothing behind.
 set(CPACK_PACKAGE_NAME gakufu)
 set(CPACK_PACKAGE_VENDOR gakufu)
-set(CPACK_PACKAGE_CONTACT "gakufu developers <gakufu@localhost>")
+# The address the package names for its maintainer (and the change log's
+# entries). The project has no public address yet: example.org stands in
+# for it, and a packager gives theirs with -DGAKUFU_PACKAGE_CONTACT=...
+set(GAKUFU_PACKAGE_CONTACT "gakufu developers <gakufu@example.org>" CACHE STRING
+    "Maintainer of the Debian package: Name <address>")
+set(CPACK_PACKAGE_CONTACT "${GAKUFU_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "turn a score written as Japanese text into MIDI and play it")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

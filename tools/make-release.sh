@@ -49,12 +49,13 @@ PY
 )
 echo "Wrote $zip"
 
-# The uninstaller removes the examples by name, with the MIDI files that
-# playing them left beside them, and so never a score of the user's.
+# The uninstaller removes each example score as it was installed, with
+# the MIDI file that playing it left beside it; an example the user edited
+# stays, with its MIDI file, and a score of the user's is never named.
 examples=$stage/examples.nsh
 for score in "$package/見本/"*楽譜.txt; do
   name=$(basename "$score")
-  printf 'Delete "$INSTDIR\\見本\\%s"\nDelete "$INSTDIR\\見本\\%s"\n' \
+  printf '!insertmacro RemoveIfUnchanged "見本\\%s"\n${If} $0 == 1\n  Delete "$INSTDIR\\見本\\%s"\n${EndIf}\n' \
     "$name" "${name%楽譜.txt}演奏.mid"
 done >"$examples"
 setup=$root/build/release/gakufu-$version-setup.exe

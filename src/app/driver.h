@@ -20,8 +20,8 @@ struct Services {
 };
 
 struct RunContext {
-  // Everything after the program's name, as one text (arguments joined by
-  // single blanks where the OS hands them over separately).
+  // Everything after the program's name, as one text: the arguments joined
+  // by single blanks.
   std::string argument_text;
   // The current directory at start, followed by the path separator.
   std::string current_dir_prefix;

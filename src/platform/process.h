@@ -8,9 +8,9 @@
 
 namespace gakufu {
 
-// Everything after the program's own name as one UTF-8 text. On Windows the
-// command line exactly as typed (quotes included); elsewhere the arguments
-// joined by single blanks.
+// Everything after the program's own name as one UTF-8 text: the arguments
+// joined by single blanks. On Windows they are split from the command line
+// as the C runtime splits them (quotes and escapes resolved).
 std::string ArgumentText(int argc, char** argv);
 
 // Settles how the process meets the system's signals: a file-size limit

@@ -1,11 +1,13 @@
 // The process's argument text and directories on Windows. The argument text
-// comes from the raw command line, not from argv, so that quotes and switch
-// characters reach the driver exactly as the user or the shell typed them.
+// is split from the command line by the C runtime's own rules, so that a
+// path reaches the driver as any Windows program would read it, whichever
+// runtime the program is linked with.
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/command_line_win32.h"
 #include "platform/process.h"
@@ -13,8 +15,6 @@
 
 namespace gakufu {
 namespace {
-
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // A path-sized API result, retried with a larger buffer while it says that
 // the one given was too small. `get` returns the length written (without
@@ -37,22 +37,17 @@ std::wstring ReadPathLike(Get get) {
 
 }  // namespace
 
-std::wstring_view ArgumentsAfterProgramName(std::wstring_view command_line) {
-  std::size_t i = 0;
-  if (!command_line.empty() && command_line[0] == L'"') {
-    const std::size_t close = command_line.find(L'"', 1);
-    i = close == std::wstring_view::npos ? command_line.size() : close + 1;
-  } else {
-    while (i < command_line.size() && !IsBlank(command_line[i])) ++i;
-  }
-  while (i < command_line.size() && IsBlank(command_line[i])) ++i;
-  return command_line.substr(i);
-}
-
 std::string ArgumentText(int, char**) {
   const wchar_t* command_line = GetCommandLineW();
   if (command_line == nullptr) return "";
-  return win32::Narrow(ArgumentsAfterProgramName(command_line));
+  // Joined by single blanks, as elsewhere: the driver reads one text.
+  const std::vector<std::wstring> arguments = SplitCommandLine(command_line);
+  std::wstring joined;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined += L' ';
+    joined += arguments[i];
+  }
+  return win32::Narrow(joined);
 }
 
 // Windows raises no signal for a full disk or a closed pipe: the write
