@@ -1,11 +1,18 @@
-// The page's WebAssembly entry: score text in; the MIDI file, its notes
-// with their places in the score, and the check's findings out, through a
-// few plain C functions that the page's worker calls.
+// The page's WebAssembly entry: a score file's bytes or the editor's text
+// in; the decoded text, the MIDI file, its notes with their places in the
+// score, the tempo events and the check's findings out, through a few
+// plain C functions that the page's worker calls.
+#include <emscripten/em_js.h>
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/check.h"
+#include "convert/output_name.h"
+#include "midi/smf_writer.h"
+#include "score/decoding.h"
 
 namespace {
 
@@ -14,20 +21,67 @@ namespace {
 // many to pass through JSON or to pack again): web/src/smf.js reads
 // CheckNote by these offsets, and the build stops here if they move.
 using gakufu::CheckNote;
-static_assert(sizeof(CheckNote) == 40);
+static_assert(sizeof(CheckNote) == 48);
 static_assert(offsetof(CheckNote, start_tick) == 0);
 static_assert(offsetof(CheckNote, length_ticks) == 8);
 static_assert(offsetof(CheckNote, at) == 16);  // line, then column
-static_assert(offsetof(CheckNote, track) == 32);
-static_assert(offsetof(CheckNote, part) == 33);
-static_assert(offsetof(CheckNote, key) == 34);
-static_assert(offsetof(CheckNote, velocity) == 35);
+static_assert(offsetof(CheckNote, end) == 24);
+static_assert(offsetof(CheckNote, recalled_at) == 32);
+static_assert(offsetof(CheckNote, track) == 40);
+static_assert(offsetof(CheckNote, part) == 41);
+static_assert(offsetof(CheckNote, key) == 42);
+static_assert(offsetof(CheckNote, velocity) == 43);
+static_assert(sizeof(gakufu::TempoChange) == 16);
 
-// The text to convert, written by the caller into the room handed out by
-// gakufu_text_buffer, and the last result, kept until the next conversion.
+// The text to convert (or the bytes to decode), written by the caller into
+// the room handed out, and the last results, kept until the next call.
 std::u32string text;
+std::string bytes;
+std::string decoded;
+std::string name;
 gakufu::CheckResult result;
 std::string report;
+
+}  // namespace
+
+// Every two-byte character of code page 932, by lead byte * 256 + trail
+// byte, as the browser's own Shift-JIS decoder reads it: the one piece of
+// decoding the page supplies. A pair is one that decodes to a single
+// character other than U+FFFD.
+EM_JS(void, gakufu_fill_cp932_pairs, (char16_t* pairs), {
+  const decoder = new TextDecoder('shift_jis');
+  const pair = new Uint8Array(2);
+  const base = pairs >> 1;
+  for (let lead = 0x80; lead <= 0xff; ++lead) {
+    pair[0] = lead;
+    for (let trail = 0x40; trail <= 0xff; ++trail) {
+      pair[1] = trail;
+      const s = decoder.decode(pair);
+      if (s.length === 1 && s.charCodeAt(0) !== 0xfffd) HEAPU16[base + lead * 256 + trail] = s.charCodeAt(0);
+    }
+  }
+});
+
+namespace {
+
+// The browser's decoder as the core's code page 932 converter, its table
+// made at the first character that needs it.
+class PageCp932Converter final : public gakufu::Cp932Converter {
+ public:
+  bool available() const override { return true; }
+  std::size_t Convert(std::string_view part, char32_t* out) override {
+    if (pairs_.empty()) {
+      pairs_.assign(65536, 0);
+      gakufu_fill_cp932_pairs(pairs_.data());
+    }
+    return gakufu::Cp932TableConverter(pairs_.data()).Convert(part, out);
+  }
+
+ private:
+  std::vector<char16_t> pairs_;
+};
+
+PageCp932Converter cp932;
 
 }  // namespace
 
@@ -41,23 +95,52 @@ char32_t* gakufu_text_buffer(std::size_t length) {
   return text.data();
 }
 
+// Room for `length` bytes of a score file, for gakufu_decode.
+char* gakufu_bytes_buffer(std::size_t length) {
+  bytes.assign(length, '\0');
+  return bytes.data();
+}
+
+// Decodes the score file's bytes by the program's own rules; the text, as
+// UTF-8, is at gakufu_decoded, and the count of characters that stand for
+// bytes that could not be read is returned.
+std::size_t gakufu_decode() {
+  gakufu::DecodedScore score = gakufu::DecodeScore(bytes, cp932);
+  std::string().swap(bytes);
+  decoded = gakufu::EncodeUtf8(score.text);
+  return score.undecodable.size();
+}
+const char* gakufu_decoded() { return decoded.data(); }
+std::size_t gakufu_decoded_size() { return decoded.size(); }
+
+// The MIDI file's name for a score's name (UTF-8, `length` bytes, written
+// into the room of gakufu_bytes_buffer), NUL-terminated.
+const char* gakufu_output_name(std::size_t length) {
+  name = gakufu::OutputNameFor(std::string_view(bytes).substr(0, length));
+  std::string().swap(bytes);
+  return name.c_str();
+}
+
 // Converts and checks the text as the program does a score file's decoded
 // text, within the given expansion budget and output bound: the page keeps
-// them below the program's, since the module's memory never shrinks.
+// them below the program's, since the module's memory never shrinks. A
+// start line from 1 plays from that place (line and column as the check
+// counts them).
 int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
-                   std::size_t max_output_bytes, std::size_t length) {
+                   std::size_t max_output_bytes, std::size_t length,
+                   int start_line, int start_column) {
   if (length < text.size()) text.resize(length);
   gakufu::ConversionOptions options;
   options.rewrite_names = rewrite_names != 0;
   options.expansion_budget = expansion_budget;
   options.max_output_bytes = max_output_bytes;
-  // The page's text has been decoded already: a replacement character in
-  // it stands for bytes the decoder could not read (or was typed as one,
-  // which no score needs).
+  if (start_line > 0) options.start_at = gakufu::SourcePosition{start_line, start_column};
+  // A U+FFFD in the editor's text stands for a byte that could not be
+  // read when its file was opened (the page decodes files through
+  // gakufu_decode): the text no longer has the file's bytes to tell.
   std::vector<std::size_t> undecodable;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == U'\uFFFD') undecodable.push_back(i);
-  }
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == gakufu::kReplacementCharacter) undecodable.push_back(i);
   result = gakufu::CheckScore(text, options, undecodable);
   std::u32string().swap(text);
   // Everything else goes as the check's own JSON, without the notes.
@@ -73,5 +156,9 @@ std::size_t gakufu_midi_size() { return result.midi.size(); }
 const CheckNote* gakufu_notes() { return result.notes.data(); }
 std::size_t gakufu_note_count() { return result.notes.size(); }
 const char* gakufu_report() { return report.c_str(); }
+// The tempo events, tick and microseconds each (two doubles an event).
+const gakufu::TempoChange* gakufu_tempi() { return result.tempi.data(); }
+std::size_t gakufu_tempo_count() { return result.tempi.size(); }
+int gakufu_division() { return gakufu::kDivision; }
 
 }  // extern "C"

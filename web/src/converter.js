@@ -36,11 +36,12 @@ export class Converter {
     this.start();
   }
 
-  // { text } or { bytes }, with { rewrite }. A preview replaces any
+  // { text } or { bytes }, with { rewrite } and, to play from a place of
+  // the text, { startAt: { line, column } }. A preview replaces any
   // preview still waiting, and lets a slow one be stopped.
-  convert(input, { rewrite = true, preview = false } = {}) {
+  convert(input, { rewrite = true, preview = false, startAt = null } = {}) {
     return new Promise((resolve, reject) => {
-      const request = { id: this.nextId++, input, rewrite, preview, resolve, reject };
+      const request = { id: this.nextId++, input, rewrite, preview, startAt, resolve, reject };
       if (preview) {
         const waiting = this.queue.findIndex((r) => r.preview);
         if (waiting >= 0) this.queue.splice(waiting, 1)[0].resolve(null);
@@ -63,10 +64,17 @@ export class Converter {
     this.busy = request;
     const message = {
       id: request.id, rewrite: request.rewrite, expansionBudget: PAGE_EXPANSION_BUDGET, maxOutputBytes: PAGE_MAX_OUTPUT_BYTES,
+      startAt: request.startAt,
     };
     if (request.input.bytes) message.bytes = request.input.bytes;
+    else if (request.input.scoreName !== undefined) message.scoreName = request.input.scoreName;
     else message.text = request.input.text;
     this.worker.postMessage(message);
+  }
+
+  // The MIDI file's name for a score's name, by the program's own rule.
+  async outputName(scoreName) {
+    return (await this.convert({ scoreName })).outputName;
   }
 
   finish({ id, result, error }) {

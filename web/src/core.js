@@ -1,7 +1,7 @@
-// The WebAssembly core in a worker: text in, the MIDI bytes and what the
-// page shows of them out.
+// The WebAssembly core in a worker: a file's bytes or the editor's text in,
+// the decoded text, the MIDI bytes and what the page shows of them out.
 import createModule from '../../build/wasm/web/gakufu.mjs';
-import { NOTE_BYTES, readTempos } from './smf.js';
+import { NOTE_BYTES } from './smf.js';
 
 let module = null;
 
@@ -40,9 +40,37 @@ function writeText(text) {
   return n;
 }
 
-export function convertText(text, { rewrite, expansionBudget, maxOutputBytes }) {
+function readUtf8(pointer, size) {
+  return new TextDecoder().decode(module.HEAPU8.subarray(pointer, pointer + size));
+}
+
+function writeBytes(bytes) {
+  const buffer = module._gakufu_bytes_buffer(bytes.length);
+  module.HEAPU8.set(bytes, buffer);
+}
+
+// A score file's bytes decoded by the program's own rules, in the core.
+export function decodeBytes(bytes) {
+  writeBytes(bytes);
+  const undecodable = module._gakufu_decode();
+  return { text: readUtf8(module._gakufu_decoded(), module._gakufu_decoded_size()), undecodable };
+}
+
+// The MIDI file's name for a score's name, by the program's own rule.
+export function outputNameFor(name) {
+  const encoded = new TextEncoder().encode(name);
+  writeBytes(encoded);
+  const pointer = module._gakufu_output_name(encoded.length);
+  let end = pointer;
+  while (module.HEAPU8[end] !== 0) ++end;
+  return readUtf8(pointer, end - pointer);
+}
+
+// `startAt` ({ line, column }, or null) plays from that place of the text.
+export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, startAt = null }) {
   const length = writeText(text);
-  module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length);
+  module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length,
+    startAt ? startAt.line : 0, startAt ? startAt.column : 0);
   const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
   // The notes' bytes as they lie; the page reads them through smf.js's Notes.
   const first = module._gakufu_notes();
@@ -51,7 +79,10 @@ export function convertText(text, { rewrite, expansionBudget, maxOutputBytes }) 
   let end = reportPointer;
   while (module.HEAPU8[end] !== 0) ++end;
   const report = JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(reportPointer, end)));
-  const { division, tempos } = readTempos(midi);
+  const division = module._gakufu_division();
+  const tempoEvents = new Float64Array(module.HEAPU8.buffer, module._gakufu_tempi(), module._gakufu_tempo_count() * 2);
+  const tempos = [];
+  for (let i = 0; i < tempoEvents.length; i += 2) tempos.push({ tick: tempoEvents[i], microseconds: tempoEvents[i + 1] });
   return {
     midi, division, tempos, tracks: report.tracks, notes, findings: report.findings, notices: report.notices,
     memoryBytes: module.HEAPU8.length,

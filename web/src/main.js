@@ -8,7 +8,6 @@ import {
 } from '@codemirror/view';
 import examples from '../../build/web-gen/examples.js';
 import { Converter } from './converter.js';
-import { decodeScoreBytes } from './decode.js';
 import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
@@ -17,12 +16,6 @@ import { isDrumChannel } from './smf.js';
 
 const STORAGE_KEY = 'gakufu.score';
 const REWRITE_KEY = 'gakufu.rewrite';
-const DEFAULT_OUTPUT_NAME = '演奏.mid';
-// The program names its output after the score: 曲楽譜.txt gives 曲演奏.mid.
-const SCORE_SUFFIX = '楽譜.txt';
-const OUTPUT_SUFFIX = '演奏.mid';
-// The letter that marks where playing starts.
-const START_MARKER = 'S';
 
 const $ = (id) => document.getElementById(id);
 const converter = new Converter('worker.js');
@@ -50,52 +43,26 @@ function atOf(doc, offset) {
   return { line: line.number, column: [...line.text.slice(0, offset - line.from)].length + 1 };
 }
 
-const BLANK = /[\s　]/u;
-
-// The text a finding points at: the text its message quotes when it starts
-// there, else up to the next blank (at least one character, at most eight).
+// The text a finding is about: from its place to just past it, as the
+// core gives both.
 function findingRange(doc, finding) {
   const from = offsetOf(doc, finding.at);
-  const line = doc.lineAt(from);
-  const rest = line.text.slice(from - line.from);
-  const quoted = finding.message.match(/^「([^」]+)」/u)?.[1];
-  if (quoted && rest.startsWith(quoted)) return { from, to: from + quoted.length };
-  let length = 1;
-  while (length < rest.length && length < 8 && !BLANK.test(rest[length])) ++length;
-  return { from, to: Math.min(line.to, from + length) };
+  const to = finding.end ? offsetOf(doc, finding.end) : from + 1;
+  return { from, to: Math.max(to, Math.min(from + 1, doc.length)) };
 }
 
-// The text of each note, for marking the notes being played: from its
-// place to the place of the next note on the same line, or to a blank.
-// `shift` undoes the start marker inserted for playing from the caret.
-function noteRanges(doc, notes, shift) {
+// The text of each note, for marking the notes being played: the letter
+// through its length and ties, or the word it was written for, as the core
+// gives it.
+function noteRanges(doc, notes) {
   const { count } = notes;
   const from = new Int32Array(count).fill(-1);
   const to = new Int32Array(count);
-  const starts = new Set();
   for (let i = 0; i < count; ++i) {
     const line = notes.line(i);
     if (line === 0) continue;
-    let at = { line, column: notes.column(i) };
-    if (shift && at.line === shift.line && at.column > shift.column) at = { line: at.line, column: at.column - 1 };
-    from[i] = offsetOf(doc, at);
-    starts.add(from[i]);
-  }
-  const sorted = Int32Array.from(starts).sort();
-  for (let i = 0; i < count; ++i) {
-    if (from[i] < 0) continue;
-    const line = doc.lineAt(from[i]);
-    let lo = 0;
-    let hi = sorted.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (sorted[mid] <= from[i]) lo = mid + 1;
-      else hi = mid;
-    }
-    let end = lo < sorted.length ? Math.min(sorted[lo], line.to) : line.to;
-    const text = line.text.slice(from[i] - line.from, end - line.from);
-    const blank = text.slice(1).search(BLANK);
-    if (blank >= 0) end = from[i] + 1 + blank;
+    from[i] = offsetOf(doc, { line, column: notes.column(i) });
+    const end = notes.endLine(i) > 0 ? offsetOf(doc, { line: notes.endLine(i), column: notes.endColumn(i) }) : from[i] + 1;
     to[i] = Math.max(end, from[i] + 1);
   }
   return { from, to };
@@ -255,19 +222,16 @@ function caretAt() {
 async function play(fromCaret) {
   stop();
   let result;
-  let shift = null;
   if (fromCaret) {
-    // The start marker at the caret: the core then cuts every part at that
-    // moment, just as for a marker written in the score.
-    const offset = view.state.selection.main.head;
-    const source = text();
-    result = await converter.convert({ text: source.slice(0, offset) + START_MARKER + source.slice(offset) }, { rewrite: rewrite() });
-    shift = caretAt();
+    // The core plays from the note at the caret (or the next one), every
+    // part from that moment, as a start marker before that note would; the
+    // text is left as it is.
+    result = await converter.convert({ text: text() }, { rewrite: rewrite(), startAt: caretAt() });
   } else {
     result = await current();
   }
   if (result.tracks.length === 0) return;
-  playing = noteRanges(view.state.doc, result.notes, shift);
+  playing = noteRanges(view.state.doc, result.notes);
   roll.show(result);
   try {
     await player.play(result.midi);
@@ -312,13 +276,9 @@ function followPlaying() {
 
 // --- files and downloads
 
+// The program's own name for the score's MIDI file, from the core.
 function outputName() {
-  if (!scoreName) return DEFAULT_OUTPUT_NAME;
-  if ([...scoreName].length > [...SCORE_SUFFIX].length && scoreName.endsWith(SCORE_SUFFIX)) {
-    return scoreName.slice(0, -SCORE_SUFFIX.length) + OUTPUT_SUFFIX;
-  }
-  const dot = scoreName.lastIndexOf('.');
-  return (dot > 0 ? scoreName.slice(0, dot) : scoreName) + OUTPUT_SUFFIX;
+  return converter.outputName(scoreName ?? '');
 }
 
 function save(blob, name) {
@@ -330,8 +290,10 @@ function save(blob, name) {
 }
 
 async function openFile(file) {
+  // Decoded in the core, by the program's own rules.
   const bytes = new Uint8Array(await file.arrayBuffer());
-  setText(decodeScoreBytes(bytes), file.name);
+  const decoded = await converter.convert({ bytes }, { rewrite: rewrite() });
+  setText(decoded.text, file.name);
 }
 
 async function renderAudio() {
@@ -372,12 +334,12 @@ function wireControls() {
   });
   $('download-midi').addEventListener('click', async () => {
     const result = await current();
-    save(new Blob([result.midi], { type: 'audio/midi' }), outputName());
+    save(new Blob([result.midi], { type: 'audio/midi' }), await outputName());
   });
   $('download-wav').addEventListener('click', async () => {
     $('download-wav').disabled = true;
     try {
-      save(player.toWav(await renderAudio()), outputName().replace(/\.mid$/, '.wav'));
+      save(player.toWav(await renderAudio()), (await outputName()).replace(/\.mid$/, '.wav'));
     } finally {
       $('download-wav').disabled = false;
     }
@@ -391,6 +353,9 @@ function wireControls() {
     navigator.clipboard?.writeText(url).catch(() => {});
   });
   document.addEventListener('keydown', (event) => {
+    // The editor's own keys have been handled there: playing twice would
+    // stop the first start at once.
+    if (event.defaultPrevented) return;
     if (event.key === 'F9' || (event.key === 'Enter' && (event.ctrlKey || event.metaKey))) {
       event.preventDefault();
       play(false);
@@ -426,14 +391,17 @@ async function startingText() {
 
 // For tests and for pages that embed the playground.
 window.gakufu = {
-  // text (a string) or the raw bytes of a score file (a Uint8Array).
-  async convert(input, { rewrite: rewriteNames = true } = {}) {
+  // text (a string) or the raw bytes of a score file (a Uint8Array);
+  // startAt ({ line, column }) plays from that place.
+  async convert(input, { rewrite: rewriteNames = true, startAt = null } = {}) {
     const request = typeof input === 'string' ? { text: input } : { bytes: new Uint8Array(input) };
-    const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames });
+    const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames, startAt });
     const noteList = Array.from({ length: notes.count }, (_, i) => notes.at(i));
     return { midi, tracks, notes: noteList, findings, milliseconds };
   },
   getText: text,
+  // The MIDI file's name for the score being shown.
+  outputName,
   // The caret's place, { line, column } from 1.
   get caret() {
     return caretAt();

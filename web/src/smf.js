@@ -1,21 +1,7 @@
-// The notes as the core hands them over, and the tempo changes read back
-// from the MIDI file it wrote, for the piano roll and the player's cursor.
+// The notes as the core hands them over, and the tempo map, for the piano
+// roll and the player's cursor.
 
 const GM_DRUM_CHANNEL = 10;
-
-// A variable-length quantity at bytes[pos]; the position after it is left
-// in varLenEnd (no array per event: a file can hold millions).
-let varLenEnd = 0;
-function readVarLen(bytes, pos) {
-  let value = 0;
-  for (let k = 0; k < 4 && pos < bytes.length; ++k) {
-    const b = bytes[pos++];
-    value = value * 128 + (b & 0x7f);
-    if ((b & 0x80) === 0) break;
-  }
-  varLenEnd = pos;
-  return value;
-}
 
 // Ticks to seconds through the tempo changes of every track.
 export function tempoMap(tempos, division) {
@@ -43,7 +29,9 @@ export function tempoMap(tempos, division) {
 // (web/gakufu_web.cc holds the layout): a large score has hundreds of
 // thousands of them, too many to hand between threads as objects. They
 // travel as one buffer and are read through this view.
-export const NOTE_BYTES = 40;
+export const NOTE_BYTES = 48;
+const DOUBLES = NOTE_BYTES / 8;
+const INTS = NOTE_BYTES / 4;
 
 export class Notes {
   constructor(buffer = new ArrayBuffer(0)) {
@@ -54,60 +42,33 @@ export class Notes {
     this.bytes = new Uint8Array(buffer);
   }
 
-  start(i) { return this.doubles[i * 5]; }
-  length(i) { return this.doubles[i * 5 + 1]; }
-  // 0 where no text made the note.
-  line(i) { return this.ints[i * 10 + 4]; }
-  column(i) { return this.ints[i * 10 + 5]; }
-  track(i) { return this.bytes[i * NOTE_BYTES + 32]; }
-  part(i) { return this.bytes[i * NOTE_BYTES + 33]; }
-  key(i) { return this.bytes[i * NOTE_BYTES + 34]; }
-  velocity(i) { return this.bytes[i * NOTE_BYTES + 35]; }
+  start(i) { return this.doubles[i * DOUBLES]; }
+  length(i) { return this.doubles[i * DOUBLES + 1]; }
+  // The text that made the note, from its letter to just past its end;
+  // line 0 where no text made it.
+  line(i) { return this.ints[i * INTS + 4]; }
+  column(i) { return this.ints[i * INTS + 5]; }
+  endLine(i) { return this.ints[i * INTS + 6]; }
+  endColumn(i) { return this.ints[i * INTS + 7]; }
+  // The recall that brought it, line 0 for none.
+  recallLine(i) { return this.ints[i * INTS + 8]; }
+  recallColumn(i) { return this.ints[i * INTS + 9]; }
+  track(i) { return this.bytes[i * NOTE_BYTES + 40]; }
+  part(i) { return this.bytes[i * NOTE_BYTES + 41]; }
+  key(i) { return this.bytes[i * NOTE_BYTES + 42]; }
+  velocity(i) { return this.bytes[i * NOTE_BYTES + 43]; }
 
   // One note as the check's JSON gives it: { track, part, start_tick,
-  // length_ticks, key, velocity, at: { line, column } | null }.
+  // length_ticks, key, velocity, at, end, recalled_at }, each place
+  // { line, column } or null.
   at(i) {
-    const line = this.line(i);
+    const place = (line, column) => (line > 0 ? { line, column } : null);
     return {
       track: this.track(i), part: this.part(i), start_tick: this.start(i), length_ticks: this.length(i),
-      key: this.key(i), velocity: this.velocity(i), at: line > 0 ? { line, column: this.column(i) } : null,
+      key: this.key(i), velocity: this.velocity(i), at: place(this.line(i), this.column(i)),
+      end: place(this.endLine(i), this.endColumn(i)), recalled_at: place(this.recallLine(i), this.recallColumn(i)),
     };
   }
-}
-
-// The tempo changes of every track, for the timing of the notes.
-export function readTempos(midi) {
-  const bytes = midi;
-  const division = bytes.length >= 14 ? (bytes[12] << 8) | bytes[13] : 96;
-  const tempos = [];
-  let pos = 14;
-  while (pos + 8 <= bytes.length) {
-    const length = ((bytes[pos + 4] << 24) | (bytes[pos + 5] << 16) | (bytes[pos + 6] << 8) | bytes[pos + 7]) >>> 0;
-    const end = Math.min(bytes.length, pos + 8 + length);
-    let tick = 0;
-    let status = 0;
-    let p = pos + 8;
-    while (p < end) {
-      tick += readVarLen(bytes, p);
-      p = varLenEnd;
-      if (bytes[p] & 0x80) status = bytes[p++];
-      if (status === 0xff) {
-        const type = bytes[p++];
-        const size = readVarLen(bytes, p);
-        p = varLenEnd;
-        if (type === 0x51 && size === 3) tempos.push({ tick, microseconds: (bytes[p] << 16) | (bytes[p + 1] << 8) | bytes[p + 2] });
-        p += size;
-      } else if (status === 0xf0 || status === 0xf7) {
-        const size = readVarLen(bytes, p);
-        p = varLenEnd + size;
-      } else {
-        const kind = status & 0xf0;
-        p += kind === 0xc0 || kind === 0xd0 ? 1 : 2;
-      }
-    }
-    pos = end;
-  }
-  return { division, tempos };
 }
 
 // Channels count from 1, as the score's parts do.

@@ -1,18 +1,21 @@
 // The conversion worker: the page never waits on the core, so typing never
 // stutters however long a score takes.
-import { convertText, loadCore } from './core.js';
-import { decodeScoreBytes } from './decode.js';
+import { convertText, decodeBytes, loadCore, outputNameFor } from './core.js';
 
 // Loaded as soon as the worker starts, before the first request.
 const coreReady = loadCore();
 
 self.onmessage = async ({ data }) => {
-  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes } = data;
+  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName } = data;
   try {
     await coreReady;
+    if (scoreName !== undefined) {
+      self.postMessage({ id, result: { outputName: outputNameFor(scoreName) } });
+      return;
+    }
     const started = performance.now();
-    const source = bytes ? decodeScoreBytes(bytes) : text;
-    const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes });
+    const source = bytes ? decodeBytes(bytes).text : text;
+    const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes, startAt });
     result.milliseconds = performance.now() - started;
     if (bytes) result.text = source;
     self.postMessage({ id, result }, [result.midi.buffer, result.notes]);

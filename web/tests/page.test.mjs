@@ -40,12 +40,13 @@ function programOutput(bytes, rewrite) {
 }
 
 // The program's check of the score (--check --json).
-function programCheck(bytes, rewrite) {
+function programCheck(bytes, rewrite, startAt = null) {
   const dir = mkdtempSync(join(tmpdir(), 'gakufu-web-'));
   try {
     const score = join(dir, '曲楽譜.txt');
     writeFileSync(score, bytes);
-    const { stdout } = spawnSync(native, ['--check', '--json', (rewrite ? '' : '#') + score], { encoding: 'utf8' });
+    const start = startAt ? ['--start', `${startAt.line}:${startAt.column}`] : [];
+    const { stdout } = spawnSync(native, ['--check', '--json', ...start, (rewrite ? '' : '#') + score], { encoding: 'utf8' });
     return JSON.parse(stdout);
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -85,7 +86,7 @@ try {
           return { notes: result.notes, findings: result.findings };
         }, [Array.from(bytes), rewrite]);
         assert.ok(notes.length > 0, name);
-        assert.deepEqual(notes, expected.notes.map(({ recalled_at: _, ...note }) => note), `${name}: notes`);
+        assert.deepEqual(notes, expected.notes, `${name}: notes`);
         assert.deepEqual(findings, expected.findings, `${name}: findings`);
       }
     }],
@@ -184,6 +185,45 @@ try {
       await page.waitForFunction(() => window.gakufu.playingText.join() === 'ふぁ2');
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !window.gakufu.playing);
+
+      // Inside ふ|ぁ: that note, and the text is left as it was.
+      const before = await page.evaluate(() => window.gakufu.getText());
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowLeft');
+      await page.click('#play-caret');
+      await page.waitForFunction(() => window.gakufu.playingText.join() === 'ふぁ2');
+      assert.equal(await page.evaluate(() => window.gakufu.getText()), before);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !window.gakufu.playing);
+
+      // Ctrl+Enter with the caret in the editor plays, and keeps playing.
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+Enter');
+      await page.waitForFunction(() => window.gakufu.playing);
+      await page.waitForTimeout(300);
+      assert.ok(await page.evaluate(() => window.gakufu.playing), 'still playing after Ctrl+Enter');
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !window.gakufu.playing);
+    }],
+
+    ['playing from a place gives the program\'s notes for that place', async () => {
+      const bytes = readFileSync(join(root, 'examples', '春楽譜.txt'));
+      const text = bytes.toString('utf8');
+      const lines = text.split('\n');
+      // A place on every fourth line, at its start and in its middle.
+      const places = [];
+      for (let line = 1; line <= lines.length; line += 4) {
+        places.push({ line, column: 1 }, { line, column: Math.max(1, [...lines[line - 1]].length >> 1) });
+      }
+      for (const startAt of places) {
+        const notes = await page.evaluate(async ([t, at]) => (await window.gakufu.convert(t, { startAt: at })).notes, [text, startAt]);
+        assert.deepEqual(notes, programCheck(bytes, true, startAt).notes, `from ${startAt.line}:${startAt.column}`);
+      }
+    }],
+
+    ['the download is named by the program\'s own rule', async () => {
+      assert.equal(await page.evaluate(() => { window.gakufu.setText('ど'); return window.gakufu.outputName(); }), '演奏.mid');
     }],
 
     ['an offline render of drums is heard, of rests alone is silent', async () => {

@@ -27,7 +27,6 @@
 namespace gakufu {
 namespace {
 
-constexpr double kTicksPerQuarter = 96;
 constexpr double kDefaultMicrosPerQuarter = 500000;  // 120 a minute
 constexpr std::uint8_t kEndOfTrack = 0x2F;
 
@@ -130,11 +129,11 @@ double SecondsAt(const std::vector<std::pair<double, double>>& tempi,
   double micros = kDefaultMicrosPerQuarter;
   for (const auto& [at, value] : tempi) {
     if (at >= tick) break;
-    seconds += (at - last_tick) / kTicksPerQuarter * micros / 1e6;
+    seconds += (at - last_tick) / kDivision * micros / 1e6;
     last_tick = at;
     micros = value;
   }
-  return seconds + (tick - last_tick) / kTicksPerQuarter * micros / 1e6;
+  return seconds + (tick - last_tick) / kDivision * micros / 1e6;
 }
 
 // A number as a score would write it: whole numbers without a point.
@@ -472,6 +471,7 @@ CheckResult CheckScore(std::u32string_view text,
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < tracks.size(); ++i)
     result.tracks[i].seconds = SecondsAt(tempi, tracks[i].end_tick);
+  for (const auto& [tick, micros] : tempi) result.tempi.push_back({tick, micros});
   ReportRuns(
       unread, text, "unread_text",
       [](std::u32string_view run) {

@@ -52,6 +52,12 @@ struct Finding {
   std::optional<SourcePosition> end;  // just past what it is about
 };
 
+// A tempo event: from `tick` on, a quarter note lasts `microseconds`.
+struct TempoChange {
+  double tick = 0;
+  double microseconds = 0;
+};
+
 struct CheckResult {
   std::string midi;  // byte for byte what the ordinary conversion writes
   int track_count = 0;
@@ -59,6 +65,9 @@ struct CheckResult {
   std::vector<CheckTrack> tracks;
   std::vector<CheckNote> notes;  // by track, then in order of note-on
   std::vector<Finding> findings;  // in order of position
+  // Every track's tempo events together, in order of time (a tempo event
+  // acts on all tracks).
+  std::vector<TempoChange> tempi;
 };
 
 // Converts `text` (a decoded score) with `options` as the ordinary

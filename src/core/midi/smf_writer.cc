@@ -6,8 +6,6 @@
 namespace gakufu {
 namespace {
 
-// Ticks per quarter note, the file's division: a quarter note's length.
-constexpr std::uint8_t kDivision = 96;
 static_assert(kDivision == kLengthTable[4]);
 
 constexpr std::uint8_t kTextEvent = 0x01;

@@ -24,6 +24,8 @@ inline constexpr std::size_t kEmptyTrackBytes = 16;
 inline constexpr std::size_t kTrackClosingBytes = 7;
 // The header chunk.
 inline constexpr std::size_t kHeaderBytes = 14;
+// Ticks per quarter note, the file's division: a quarter note's length.
+inline constexpr std::uint8_t kDivision = 96;
 
 // The largest delta-time that one variable-length quantity can carry.
 inline constexpr std::uint32_t kMaxDeltaTime = 0x0FFFFFFF;
@@ -78,7 +80,11 @@ class SmfWriter {
   // kNoteOffVelocity) and the ticks after it, which is what most of a track is made of,
   // in one step. Always built into the compiler's note loop: called once a
   // note, it costs a tenth of the whole conversion as a call of its own.
-#if defined(__GNUC__)
+  // Not for Windows: mingw-w64's GCC 12 at -O3 makes the Windows tests
+  // crash with it (a corrupted test object under Wine; the same code with
+  // -O2, with -g, or without the attribute runs clean), so the Windows
+  // build keeps the compiler's own choice.
+#if defined(__GNUC__) && !defined(_WIN32)
   [[gnu::always_inline]]
 #endif
   void AppendNote(std::uint8_t on_status, std::uint8_t key,
