@@ -2,7 +2,7 @@
 // in; the decoded text, the MIDI file, its notes with their places in the
 // score, the tempo events and the check's findings out, through a few
 // plain C functions that the page's worker calls.
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 #include <cstddef>
 #include <string>

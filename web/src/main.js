@@ -17,6 +17,9 @@ import { isDrumChannel } from './smf.js';
 const STORAGE_KEY = 'gakufu.score';
 const REWRITE_KEY = 'gakufu.rewrite';
 
+// The end of a score's name, left out where the examples are listed.
+const SCORE_SUFFIX = '楽譜.txt';
+
 const $ = (id) => document.getElementById(id);
 const converter = new Converter('worker.js');
 const player = new Player();
@@ -149,7 +152,11 @@ async function refresh() {
 }
 
 // The result of the current text, converted now if the preview is behind.
+// A file being opened: what is played or downloaded waits for its text.
+let opening = Promise.resolve();
+
 async function current() {
+  await opening;
   if (latest && latest.text === text() && latest.rewrite === rewrite()) return latest.result;
   const result = await converter.convert({ text: text() }, { rewrite: rewrite() });
   latest = { text: text(), rewrite: rewrite(), result };
@@ -291,9 +298,13 @@ function save(blob, name) {
 
 async function openFile(file) {
   // Decoded in the core, by the program's own rules.
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  const decoded = await converter.convert({ bytes }, { rewrite: rewrite() });
-  setText(decoded.text, file.name);
+  const opened = (async () => {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const decoded = await converter.convert({ bytes }, { rewrite: rewrite() });
+    setText(decoded.text, file.name);
+  })();
+  opening = opened.catch(() => {});
+  await opened;
 }
 
 async function renderAudio() {

@@ -225,16 +225,19 @@ class PartReading final : public CompilerObserver {
               double pitch) override {
     Enter(slot);
     const CharOrigins& at = origins_[slot];
+    // Letters and their last characters come in the order of the text.
+    const Trace trace = at.InOrder(letter, run_);
+    const std::uint32_t end =
+        TextEnd(trace, at.InOrder(last, run_), score_, words_, word_hint_);
     if (pitch >= 0 && pitch <= 127) {
-      const Trace trace = at.InOrder(letter, run_);
-      notes_[slot].push_back({trace.source, trace.recall, End(slot, letter, last)});
+      notes_[slot].push_back({trace.source, trace.recall, end});
       return;
     }
-    if (parts_[slot][letter] == U'H' || at.Source(letter) == kNoSource) return;
-    findings_.push_back({at.Source(letter), "note_out_of_range",
+    if (parts_[slot][letter] == U'H' || trace.source == kNoSource) return;
+    findings_.push_back({trace.source, "note_out_of_range",
                          "この音は MIDI の音域 0〜127 の外（" +
                              NumberText(pitch) + "）なので鳴りません。",
-                         End(slot, letter, last)});
+                         end});
   }
 
   void OnCommand(int slot, std::size_t at, std::size_t length,
@@ -277,8 +280,9 @@ class PartReading final : public CompilerObserver {
     heard_end_ = 0;
   }
 
-  std::uint32_t End(int slot, std::size_t first, std::size_t last) const {
-    return TextEnd(origins_[slot], first, last, score_, words_);
+  std::uint32_t End(int slot, std::size_t first, std::size_t last) {
+    const CharOrigins& at = origins_[slot];
+    return TextEnd(at[first], at[last], score_, words_, word_hint_);
   }
 
   const PartTable& parts_;
@@ -292,6 +296,7 @@ class PartReading final : public CompilerObserver {
   int slot_ = -1;
   std::size_t run_ = 0;        // InOrder's place among the recall runs
   std::size_t heard_end_ = 0;  // the end of the latest command word
+  std::size_t word_hint_ = 0;  // WordSpans::EndOf's
 };
 
 // Runs of neighbouring sources, each reported once with its text.

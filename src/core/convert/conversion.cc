@@ -73,7 +73,7 @@ class StartLocator final : public CompilerObserver {
     if (trace.recall == kNoSource) {
       begin = trace.source;
       if (begin == kNoSource) return;  // the part tail's rest
-      end = TextEnd(at_[slot], letter, last, score_, words_);
+      end = TextEnd(trace, at_[slot][last], score_, words_, word_hint_);
     }
     if (begin <= place_ && place_ < end) {
       if (holding_.slot == 0) holding_ = {slot, letter, begin};
@@ -98,6 +98,7 @@ class StartLocator final : public CompilerObserver {
   const std::uint32_t place_;
   Found holding_;
   Found next_;
+  std::size_t word_hint_ = 0;
 };
 
 }  // namespace

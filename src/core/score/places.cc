@@ -27,18 +27,15 @@ std::uint32_t Positions::IndexOf(SourcePosition at) const {
   return static_cast<std::uint32_t>(std::min(start + column, end));
 }
 
-std::uint32_t TextEnd(const CharOrigins& at, std::size_t first,
-                      std::size_t last, std::u32string_view score,
-                      const WordSpans& words) {
-  const Trace first_trace = at[first];
-  const std::uint32_t begin = first_trace.source;
+std::uint32_t TextEnd(Trace first, Trace last, std::u32string_view score,
+                      const WordSpans& words, std::size_t& hint) {
+  const std::uint32_t begin = first.source;
   if (begin == kNoSource) return kNoSource;
   std::uint32_t end = begin + 1;
-  const Trace last_trace = at[last];
-  if (last_trace.source != kNoSource && last_trace.source >= begin &&
-      last_trace.recall == first_trace.recall)
-    end = last_trace.source + 1;
-  end = std::max(end, words.EndOf(begin));
+  if (last.source != kNoSource && last.source >= begin &&
+      last.recall == first.recall)
+    end = last.source + 1;
+  end = std::max(end, words.EndOf(begin, hint));
   while (end < score.size() && FoldCharacter(score[end]) == kFoldDropped &&
          IsWordCharacter(score[end]))
     ++end;

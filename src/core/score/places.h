@@ -96,16 +96,47 @@ class Positions {
 class WordSpans {
  public:
   explicit WordSpans(std::vector<StageLog::Span> spans) : spans_(std::move(spans)) {
-    std::sort(spans_.begin(), spans_.end(),
-              [](const StageLog::Span& a, const StageLog::Span& b) {
-                return a.first < b.first || (a.first == b.first && a.end > b.end);
-              });
+    const auto before = [](const StageLog::Span& a, const StageLog::Span& b) {
+      return a.first < b.first || (a.first == b.first && a.end > b.end);
+    };
+    // Logged part by part, each part's words in order: the ordered runs
+    // are merged, a pair at a time.
+    std::vector<std::size_t> runs = {0};
+    for (std::size_t i = 1; i < spans_.size(); ++i)
+      if (before(spans_[i], spans_[i - 1])) runs.push_back(i);
+    runs.push_back(spans_.size());
+    while (runs.size() > 2) {
+      std::vector<std::size_t> merged = {0};
+      for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+        const std::size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+        if (r + 2 < runs.size())
+          std::inplace_merge(spans_.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                             spans_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                             spans_.begin() + static_cast<std::ptrdiff_t>(end), before);
+        merged.push_back(end);
+      }
+      runs = std::move(merged);
+    }
   }
-  // The end of the longest word that begins at `source`, or 0.
-  std::uint32_t EndOf(std::uint32_t source) const {
-    const auto word = std::lower_bound(
-        spans_.begin(), spans_.end(), source,
-        [](const StageLog::Span& span, std::uint32_t s) { return span.first < s; });
+  // The end of the longest word that begins at `source`, or 0. `hint` is
+  // where the search starts and is left: a caller that asks in the order of
+  // the score mostly finds the word at it, or a little on.
+  std::uint32_t EndOf(std::uint32_t source, std::size_t& hint) const {
+    if (spans_.empty()) return 0;
+    const auto first_at = [](const StageLog::Span& span, std::uint32_t s) {
+      return span.first < s;
+    };
+    auto from = spans_.begin();
+    if (hint < spans_.size() && spans_[hint].first <= source) {
+      from += static_cast<std::ptrdiff_t>(hint);
+      // A few steps on, then a search in what is left.
+      for (int step = 0; step < 4 && from != spans_.end() && from->first < source; ++step)
+        ++from;
+    }
+    const auto word = from != spans_.end() && from->first >= source
+                          ? from
+                          : std::lower_bound(from, spans_.end(), source, first_at);
+    hint = static_cast<std::size_t>(word - spans_.begin());
     return word != spans_.end() && word->first == source ? word->end : 0;
   }
 
@@ -119,9 +150,10 @@ class WordSpans {
 // letters the reader drops after it ("ふぁ"). Text whose last character
 // came from elsewhere (a length after a recall, or on a line of the part
 // after others) ends at the first character.
-std::uint32_t TextEnd(const CharOrigins& at, std::size_t first,
-                      std::size_t last, std::u32string_view score,
-                      const WordSpans& words);
+// `first` and `last` are the traces of the two characters; `hint` is
+// WordSpans::EndOf's.
+std::uint32_t TextEnd(Trace first, Trace last, std::u32string_view score,
+                      const WordSpans& words, std::size_t& hint);
 
 }  // namespace gakufu
 
