@@ -10,10 +10,8 @@ command -v npm >/dev/null || tools/need-packages.sh nodejs npm
 
 # Debian's emcc needs its JavaScript tools from Debian's node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-[ -f build/wasm/build.ninja ] ||
-  emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build/wasm -j2
+cmake --preset wasm >/dev/null
+cmake --build --preset wasm -j2
 
 # npm ci only when the lockfile differs from the one last installed.
 if ! cmp -s web/package-lock.json web/node_modules/.gakufu-installed-lock; then
