@@ -32,8 +32,8 @@ constexpr std::size_t kFuzzOutputBounds[] = {std::size_t{1} << 20, 4000, 0,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   // Bit 0 of the first byte picks whether names are rewritten, bits 1 and 2
-  // the expansion budget, bits 3 and 4 the output bound; the rest is the
-  // score file.
+  // the expansion budget, bits 3 and 4 the output bound, bit 5 a second
+  // run that plays from a place in the score; the rest is the score file.
   const gakufu::ConversionOptions options = {
       .rewrite_names = (data[0] & 1) != 0,
       .expansion_budget = kFuzzBudgets[(data[0] >> 1) & 3],
@@ -63,5 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   gakufu::CheckResultJson(check, "score");
+
+  // Played from a place (a line and column picked from the input's size),
+  // the conversion and the check still agree, and the file is sound.
+  if ((data[0] & 0x20) != 0) {
+    gakufu::ConversionOptions from_place = options;
+    from_place.start_at = gakufu::SourcePosition{1 + static_cast<int>(size % 7),
+                                                 1 + static_cast<int>(size % 23)};
+    const gakufu::ConversionResult played = gakufu::ConvertScore(text, from_place);
+    const gakufu::CheckResult checked = gakufu::CheckScore(text, from_place);
+    const std::string broken = gakufu::CheckSmf(played.midi);
+    if (!broken.empty() || checked.midi != played.midi) {
+      std::fprintf(stderr, "playing from a place: %s\n",
+                   broken.empty() ? "the check's file differs" : broken.c_str());
+      std::abort();
+    }
+  }
   return 0;
 }
