@@ -1,6 +1,7 @@
-// The check of a score: the traced stages give the part texts with the
-// origin of every character, the real track compiler writes the file and
-// names the letter of every note, and the file's own events give each
+// The check of a score: the conversion's own stages, with the origin of
+// every character kept, give the part texts; the track compiler, with this
+// file's observer listening, writes the file and tells of every note,
+// command and passed-over character; the file's own events give each
 // note's time and length.
 #include "check/check.h"
 
