@@ -46,11 +46,29 @@ function atOf(doc, offset) {
   return { line: line.number, column: [...line.text.slice(0, offset - line.from)].length + 1 };
 }
 
+// The offsets of many places: each line's characters are counted once,
+// however many places it holds (a line can hold a hundred thousand notes).
+function placer(doc) {
+  const lines = new Map();
+  return (at) => {
+    const number = Math.min(Math.max(1, at.line), doc.lines);
+    let starts = lines.get(number);
+    if (!starts) {
+      const line = doc.line(number);
+      starts = [line.from];
+      let offset = line.from;
+      for (const c of line.text) starts.push((offset += c.length));
+      lines.set(number, starts);
+    }
+    return starts[Math.min(Math.max(1, at.column), starts.length) - 1];
+  };
+}
+
 // The text a finding is about: from its place to just past it, as the
 // core gives both.
-function findingRange(doc, finding) {
-  const from = offsetOf(doc, finding.at);
-  const to = finding.end ? offsetOf(doc, finding.end) : from + 1;
+function findingRange(doc, finding, offsetOf = placer(doc)) {
+  const from = offsetOf(finding.at);
+  const to = finding.end ? offsetOf(finding.end) : from + 1;
   return { from, to: Math.max(to, Math.min(from + 1, doc.length)) };
 }
 
@@ -58,14 +76,15 @@ function findingRange(doc, finding) {
 // through its length and ties, or the word it was written for, as the core
 // gives it.
 function noteRanges(doc, notes) {
+  const offsetOf = placer(doc);
   const { count } = notes;
   const from = new Int32Array(count).fill(-1);
   const to = new Int32Array(count);
   for (let i = 0; i < count; ++i) {
     const line = notes.line(i);
     if (line === 0) continue;
-    from[i] = offsetOf(doc, { line, column: notes.column(i) });
-    const end = notes.endLine(i) > 0 ? offsetOf(doc, { line: notes.endLine(i), column: notes.endColumn(i) }) : from[i] + 1;
+    from[i] = offsetOf({ line, column: notes.column(i) });
+    const end = notes.endLine(i) > 0 ? offsetOf({ line: notes.endLine(i), column: notes.endColumn(i) }) : from[i] + 1;
     to[i] = Math.max(end, from[i] + 1);
   }
   return { from, to };
@@ -192,8 +211,9 @@ function showTracks(tracks) {
 
 function showFindings(result) {
   const doc = view.state.doc;
+  const offsetOf = placer(doc);
   const diagnostics = result.findings.filter((finding) => finding.at).map((finding) => ({
-    ...findingRange(doc, finding),
+    ...findingRange(doc, finding, offsetOf),
     severity: 'warning',
     message: finding.message,
   }));
