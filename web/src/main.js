@@ -123,7 +123,15 @@ const view = new EditorView({
       playingMarks,
       EditorView.lineWrapping,
       EditorView.updateListener.of((update) => {
-        if (update.docChanged) textChanged();
+        // Text still being composed with an input method (romaji on its
+        // way to kana) is not the user's yet: it is converted once committed.
+        if (update.docChanged && !update.view.composing) textChanged();
+      }),
+      EditorView.domEventHandlers({
+        compositionend: () => {
+          setTimeout(textChanged);
+          return false;
+        },
       }),
     ],
   }),
@@ -146,10 +154,38 @@ function putCaret(at) {
 
 // --- conversion as you type
 
+// Local storage may be blocked by a browser setting, or full: the page
+// works without it, and says when the score could not be kept.
+const storage = {
+  get(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch {
+      return null;
+    }
+  },
+  // Null when kept, else why not.
+  set(key, value) {
+    try {
+      localStorage.setItem(key, value);
+      return null;
+    } catch (error) {
+      return error?.name === 'QuotaExceededError'
+        ? 'ブラウザーの保存場所がいっぱいのため、この楽譜を保存できませんでした。'
+        : 'このブラウザーでは保存が許されていないため、楽譜はこのページを閉じると消えます。';
+    }
+  },
+};
+
+function showSaved(problem) {
+  $('saved').hidden = problem === null;
+  $('saved').textContent = problem ?? '';
+}
+
 let saveTimer = 0;
 function textChanged() {
   clearTimeout(saveTimer);
-  saveTimer = setTimeout(() => localStorage.setItem(STORAGE_KEY, text()), 300);
+  saveTimer = setTimeout(() => showSaved(storage.set(STORAGE_KEY, text())), 300);
   refresh();
 }
 
@@ -355,7 +391,7 @@ function wireControls() {
   $('play-caret').addEventListener('click', () => play(true));
   $('stop').addEventListener('click', stop);
   $('rewrite').addEventListener('change', () => {
-    localStorage.setItem(REWRITE_KEY, rewrite() ? '1' : '0');
+    storage.set(REWRITE_KEY, rewrite() ? '1' : '0');
     refresh();
   });
   $('open').addEventListener('click', () => $('file').click());
@@ -415,8 +451,8 @@ async function startingText() {
     window.history.replaceState(null, '', location.pathname + location.search);
     return shared;
   }
-  const stored = localStorage.getItem(STORAGE_KEY);
-  if (stored !== null) return { text: stored, rewrite: localStorage.getItem(REWRITE_KEY) !== '0' };
+  const stored = storage.get(STORAGE_KEY);
+  if (stored !== null) return { text: stored, rewrite: storage.get(REWRITE_KEY) !== '0' };
   return { text: examples[0].text, rewrite: true, name: examples[0].name };
 }
 

@@ -30,12 +30,14 @@ export async function launch() {
   });
 }
 
-// A fresh page with its editor ready; `fragment` opens a share link.
-export async function openPage(browser, url, { fragment = '', storage = null } = {}) {
+// A fresh page with its editor ready; `fragment` opens a share link, `init`
+// runs in the page before its own scripts (to block its storage, say).
+export async function openPage(browser, url, { fragment = '', storage = null, init = null } = {}) {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
   if (storage !== null) await page.addInitScript((s) => localStorage.setItem('gakufu.score', s), storage);
+  if (init !== null) await page.addInitScript(init);
   await page.goto(url + fragment);
   await page.waitForSelector('body.ready');
   return page;

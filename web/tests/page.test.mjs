@@ -222,6 +222,59 @@ try {
       }
     }],
 
+    ['with local storage blocked the page starts and works, and says the score is not kept', async () => {
+      const blocked = await openPage(browser, server.url, {
+        init: () => Object.defineProperty(window, 'localStorage', {
+          get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+        }),
+      });
+      try {
+        await blocked.click('.cm-content');
+        await blocked.keyboard.type('どれわ');
+        await blocked.waitForSelector('#findings li.finding');
+        await blocked.waitForSelector('#saved:not([hidden])');
+        assert.match(await blocked.textContent('#saved'), /保存が許されていない/);
+      } finally {
+        await blocked.context().close();
+      }
+    }],
+
+    ['with local storage full the score is said not to be saved, and the switch still converts', async () => {
+      const full = await openPage(browser, server.url, {
+        init: () => {
+          Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+        },
+      });
+      try {
+        await full.evaluate(() => window.gakufu.setText('ぱーと1\nＣｍ4'));
+        await full.waitForFunction(() => document.getElementById('roll').dataset.notes === '3');
+        await full.waitForSelector('#saved:not([hidden])');
+        assert.match(await full.textContent('#saved'), /いっぱい/);
+        // Without rewriting, the chord symbol is text nothing reads.
+        await full.click('#rewrite');
+        await full.waitForFunction(() => document.getElementById('roll').dataset.notes === '0');
+      } finally {
+        await full.context().close();
+      }
+    }],
+
+    ['text being composed with an input method is converted only once committed', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nど'));
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '1');
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      const cdp = await page.context().newCDPSession(page);
+      for (const composing of ['w', 'わ', 'わg', 'わが']) {
+        await cdp.send('Input.imeSetComposition', { text: composing, selectionStart: composing.length, selectionEnd: composing.length });
+      }
+      await page.waitForTimeout(400);
+      assert.equal(await page.$$eval('#findings li.finding', (items) => items.length), 0, 'no finding while composing');
+      await cdp.send('Input.insertText', { text: 'わが' });
+      await page.waitForSelector('#findings li.finding');
+      assert.match(await page.textContent('#findings li.finding'), /「わが」/);
+      await cdp.detach();
+    }],
+
     ['the download is named by the program\'s own rule', async () => {
       assert.equal(await page.evaluate(() => { window.gakufu.setText('ど'); return window.gakufu.outputName(); }), '演奏.mid');
     }],
