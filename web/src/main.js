@@ -7,11 +7,11 @@ import {
   Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers,
 } from '@codemirror/view';
 import examples from '../../build/web-gen/examples.js';
-import { Converter } from './converter.js';
+import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
-import { fromShareFragment, toShareFragment } from './share.js';
+import { RefusedLink, fromShareFragment, toShareFragment } from './share.js';
 import { isDrumChannel } from './smf.js';
 
 const STORAGE_KEY = 'gakufu.score';
@@ -443,14 +443,28 @@ function wireControls() {
   };
 }
 
+// A shared score is never longer than the page lets a score grow.
+const MAX_SHARED_CHARACTERS = PAGE_EXPANSION_BUDGET;
+
+function showLinkNotice(message) {
+  $('link-notice').hidden = false;
+  $('link-notice').textContent = message;
+}
+
 async function startingText() {
-  const shared = await fromShareFragment(location.hash.slice(1)).catch(() => null);
-  if (shared) {
-    // The link has done its work: from here on the text is the user's own,
-    // kept in local storage, and a reload must not bring the shared one back.
-    window.history.replaceState(null, '', location.pathname + location.search);
-    return shared;
+  let shared = null;
+  try {
+    shared = await fromShareFragment(location.hash.slice(1), MAX_SHARED_CHARACTERS);
+  } catch (error) {
+    showLinkNotice(error instanceof RefusedLink && error.reason === 'too-large'
+      ? '共有リンクの楽譜が長すぎるため、開きませんでした。'
+      : '共有リンクが壊れているため、楽譜を開けませんでした。');
   }
+  // The link has done its work (or could do none): from here on the text is
+  // the user's own, kept in local storage, and a reload must not bring the
+  // link back.
+  if (location.hash) window.history.replaceState(null, '', location.pathname + location.search);
+  if (shared) return shared;
   const stored = storage.get(STORAGE_KEY);
   if (stored !== null) return { text: stored, rewrite: storage.get(REWRITE_KEY) !== '0' };
   return { text: examples[0].text, rewrite: true, name: examples[0].name };

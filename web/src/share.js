@@ -25,10 +25,52 @@ export async function toShareFragment(text, rewrite) {
   return `${REWRITE_KEY}=${rewrite ? 1 : 0}&${SCORE_KEY}=${toBase64Url(packed)}`;
 }
 
-// { text, rewrite }, or null when the fragment holds no score.
-export async function fromShareFragment(fragment) {
+// Why a link's score was not opened.
+export class RefusedLink extends Error {
+  constructor(reason) {
+    super(reason);
+    this.reason = reason;  // 'too-large' or 'corrupt'
+  }
+}
+
+// The inflated score is read a piece at a time and given up past
+// `maxCharacters`: a link of a few kilobytes can inflate to gigabytes.
+async function inflate(bytes, maxCharacters) {
+  // No character takes more than four bytes of UTF-8.
+  const maxBytes = maxCharacters * 4;
+  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const pieces = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > maxBytes) {
+      await reader.cancel();
+      throw new RefusedLink('too-large');
+    }
+    pieces.push(value);
+  }
+  const text = new TextDecoder().decode(await new Blob(pieces).arrayBuffer());
+  let characters = 0;
+  for (const _ of text) if (++characters > maxCharacters) throw new RefusedLink('too-large');
+  return text;
+}
+
+// { text, rewrite }, or null when the fragment holds no score; a score
+// that cannot be read, or is longer than `maxCharacters`, is refused
+// (RefusedLink).
+export async function fromShareFragment(fragment, maxCharacters) {
   const fields = new URLSearchParams(fragment);
   if (!fields.has(SCORE_KEY)) return null;
-  const bytes = await pipe(fromBase64Url(fields.get(SCORE_KEY)), new DecompressionStream('deflate-raw'));
-  return { text: new TextDecoder().decode(bytes), rewrite: fields.get(REWRITE_KEY) !== '0' };
+  let packed;
+  try {
+    packed = fromBase64Url(fields.get(SCORE_KEY));
+  } catch {
+    throw new RefusedLink('corrupt');
+  }
+  const text = await inflate(packed, maxCharacters).catch((error) => {
+    throw error instanceof RefusedLink ? error : new RefusedLink('corrupt');
+  });
+  return { text, rewrite: fields.get(REWRITE_KEY) !== '0' };
 }

@@ -5,6 +5,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { deflateRawSync } from 'node:zlib';
 import { launch, openPage, root, run, serve } from './harness.mjs';
 
 const native = process.env.GAKUFU_NATIVE ?? join(root, 'build', 'default', 'src', 'app', 'gakufu');
@@ -219,6 +220,21 @@ try {
       for (const startAt of places) {
         const notes = await page.evaluate(async ([t, at]) => (await window.gakufu.convert(t, { startAt: at })).notes, [text, startAt]);
         assert.deepEqual(notes, programCheck(bytes, true, startAt).notes, `from ${startAt.line}:${startAt.column}`);
+      }
+    }],
+
+    ['a share link that inflates past the page\'s bound, or is corrupt, is refused and leaves the address', async () => {
+      // 8 M characters, four times the bound, from a few kilobytes.
+      const huge = deflateRawSync(Buffer.from('ど'.repeat(8 << 20)), { level: 9 }).toString('base64url');
+      for (const [fragment, said] of [[`#r=1&s=${huge}`, /長すぎる/], ['#r=1&s=AAAA', /壊れている/], ['#r=1&s=%%%', /壊れている/]]) {
+        const opened = await openPage(browser, server.url, { fragment, storage: 'ぱーと1\nみ' });
+        try {
+          assert.match(await opened.textContent('#link-notice'), said, fragment.slice(0, 20));
+          assert.equal(await opened.evaluate(() => location.hash), '');
+          assert.equal(await opened.evaluate(() => window.gakufu.getText()), 'ぱーと1\nみ');
+        } finally {
+          await opened.context().close();
+        }
       }
     }],
 
