@@ -363,10 +363,17 @@ async function openFile(file) {
   await opened;
 }
 
-async function renderAudio() {
+// A WAV takes 176 KB a second, and its rendering four times that in the
+// browser's memory: longer music goes as a .mid.
+const MAX_WAV_SECONDS = 10 * 60;
+
+function scoreSeconds(result) {
+  return Math.max(0, ...result.tracks.map((t) => t.seconds));
+}
+
+async function renderAudio(onProgress = null) {
   const result = await current();
-  const seconds = Math.max(0, ...result.tracks.map((t) => t.seconds));
-  return player.render(result.midi, seconds);
+  return player.render(result.midi, scoreSeconds(result), onProgress);
 }
 
 // --- the controls
@@ -404,11 +411,23 @@ function wireControls() {
     save(new Blob([result.midi], { type: 'audio/midi' }), await outputName());
   });
   $('download-wav').addEventListener('click', async () => {
-    $('download-wav').disabled = true;
+    const button = $('download-wav');
+    const label = button.innerHTML;
+    const seconds = scoreSeconds(await current());
+    if (seconds > MAX_WAV_SECONDS) {
+      $('wav-notice').hidden = false;
+      $('wav-notice').textContent = `この曲は約 ${Math.ceil(seconds / 60)} 分あり、WAV にできる ${MAX_WAV_SECONDS / 60} 分を超えるため、WAV は作りませんでした。.mid を保存してください。`;
+      return;
+    }
+    $('wav-notice').hidden = true;
+    button.disabled = true;
+    button.textContent = 'WAV を作成中…';
     try {
-      save(player.toWav(await renderAudio()), (await outputName()).replace(/\.mid$/, '.wav'));
+      const audio = await renderAudio((done) => { button.textContent = `WAV を作成中… ${Math.floor(done * 100)}%`; });
+      save(player.toWav(audio), (await outputName()).replace(/\.mid$/, '.wav'));
     } finally {
-      $('download-wav').disabled = false;
+      button.disabled = false;
+      button.innerHTML = label;
     }
   });
   $('share').addEventListener('click', async () => {

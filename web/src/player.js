@@ -7,6 +7,8 @@ const BANK_URL = 'gakufu.sf3';
 const RENDER_RATE = 44100;
 // Room after the last note for its release and the reverb to die away.
 const RENDER_TAIL_SECONDS = 2;
+// How often an offline render tells how far it has come.
+const PROGRESS_STEP_SECONDS = 10;
 
 export class Player {
   constructor() {
@@ -75,11 +77,21 @@ export class Player {
     return this.sequencer ? this.sequencer.currentHighResolutionTime : 0;
   }
 
-  // The whole piece rendered offline, with the same synthesizer and bank.
-  async render(midi, seconds) {
+  // The whole piece rendered offline, with the same synthesizer and bank;
+  // `onProgress` hears the share done (0 to 1) every few seconds of music.
+  async render(midi, seconds, onProgress = null) {
     await this.ready;
     const length = Math.ceil((seconds + RENDER_TAIL_SECONDS) * RENDER_RATE);
     const context = new OfflineAudioContext({ numberOfChannels: 2, sampleRate: RENDER_RATE, length });
+    const total = length / RENDER_RATE;
+    if (onProgress) {
+      for (let t = PROGRESS_STEP_SECONDS; t < total; t += PROGRESS_STEP_SECONDS) {
+        context.suspend(t).then(() => {
+          onProgress(t / total);
+          context.resume();
+        });
+      }
+    }
     await context.audioWorklet.addModule(PROCESSOR_URL);
     const synth = new this.lib.WorkletSynthesizer(context);
     synth.connect(context.destination);

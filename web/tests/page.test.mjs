@@ -291,6 +291,29 @@ try {
       await cdp.detach();
     }],
 
+    ['a WAV shows its progress, and a score too long for one is refused with a message', async () => {
+      await page.evaluate(() => window.gakufu.soundBankReady);
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ120\n' + 'ど1'.repeat(12)));
+      await page.evaluate(() => {
+        window.wavLabels = [];
+        new MutationObserver(() => window.wavLabels.push(document.getElementById('download-wav').textContent))
+          .observe(document.getElementById('download-wav'), { childList: true, characterData: true, subtree: true });
+      });
+      const [wav] = await Promise.all([page.waitForEvent('download'), page.click('#download-wav')]);
+      assert.equal(wav.suggestedFilename(), '演奏.wav');
+      assert.ok((await page.evaluate(() => window.wavLabels)).some((label) => /\d+%/.test(label)), 'progress shown');
+
+      // Twenty minutes of whole notes at 40 a minute.
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ40\n' + 'ど1'.repeat(200)));
+      let downloaded = false;
+      page.once('download', () => { downloaded = true; });
+      await page.click('#download-wav');
+      await page.waitForSelector('#wav-notice:not([hidden])');
+      assert.match(await page.textContent('#wav-notice'), /約 2\d 分.*WAV は作りませんでした/);
+      await page.waitForTimeout(300);
+      assert.equal(downloaded, false);
+    }],
+
     ['the download is named by the program\'s own rule', async () => {
       assert.equal(await page.evaluate(() => { window.gakufu.setText('ど'); return window.gakufu.outputName(); }), '演奏.mid');
     }],
