@@ -314,6 +314,33 @@ try {
       assert.equal(downloaded, false);
     }],
 
+    ['the page runs its own files alone: no violation of its policy in use, and an injected script does not run', async () => {
+      const watched = await openPage(browser, server.url, {
+        init: () => document.addEventListener('securitypolicyviolation', (event) => {
+          (window.violations ??= []).push(`${event.effectiveDirective} ${event.blockedURI}`);
+        }),
+      });
+      try {
+        await watched.evaluate(() => window.gakufu.soundBankReady);
+        await watched.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4\nぱーと10\nばす4すね4'));
+        await watched.evaluate(() => window.gakufu.renderAudio());
+        await watched.click('#play');
+        await watched.waitForFunction(() => window.gakufu.playing);
+        await watched.keyboard.press('Escape');
+        const ran = await watched.evaluate(() => {
+          const script = document.createElement('script');
+          script.textContent = 'window.injected = true';
+          document.body.append(script);
+          return window.injected === true;
+        });
+        assert.equal(ran, false, 'an inline script ran');
+        const violations = await watched.evaluate(() => window.violations ?? []);
+        assert.deepEqual(violations.filter((v) => !v.endsWith(' inline')), []);
+      } finally {
+        await watched.context().close();
+      }
+    }],
+
     ['the download is named by the program\'s own rule', async () => {
       assert.equal(await page.evaluate(() => { window.gakufu.setText('ど'); return window.gakufu.outputName(); }), '演奏.mid');
     }],
