@@ -282,8 +282,24 @@ function caretAt() {
   return atOf(view.state.doc, view.state.selection.main.head);
 }
 
+// Each press of Play or Stop; a start still waiting (for the sound bank)
+// gives way to a later press.
+let playTicket = 0;
+let waitingToPlay = false;
+
+function showBank(state) {
+  const percent = Math.floor(player.loaded * 100);
+  $('bank').textContent =
+    state === 'ready' ? '音源の準備ができました'
+      : state === 'failed' ? '音源を読み込めませんでした'
+        : waitingToPlay ? `音源の準備ができしだい再生します（読み込み中… ${percent}%）`
+          : `音源を読み込み中… ${percent}%`;
+  document.body.classList.toggle('bank-ready', state === 'ready');
+}
+
 async function play(fromCaret) {
   stop();
+  const ticket = playTicket;
   let result;
   if (fromCaret) {
     // The core plays from the note at the caret (or the next one), every
@@ -294,6 +310,18 @@ async function play(fromCaret) {
     result = await current();
   }
   if (result.tracks.length === 0) return;
+  if (!player.sequencer) {
+    // Pressed before the sound bank has arrived: it plays once it has.
+    waitingToPlay = true;
+    showBank('loading');
+    try {
+      await player.ready;
+    } catch {
+      // said by the bank's state
+    }
+    waitingToPlay = false;
+    if (ticket !== playTicket) return;
+  }
   playing = noteRanges(view.state.doc, result.notes);
   roll.show(result);
   try {
@@ -309,6 +337,11 @@ async function play(fromCaret) {
 }
 
 function stop() {
+  ++playTicket;
+  if (waitingToPlay) {
+    waitingToPlay = false;
+    showBank('loading');
+  }
   player.stop();
   playing = null;
   document.body.classList.remove('is-playing');
@@ -456,10 +489,7 @@ function wireControls() {
     if (file) openFile(file);
   });
   roll.onNoteClick = (note) => note.at && putCaret(note.at);
-  player.onState = (state) => {
-    $('bank').textContent = state === 'ready' ? '音源の準備ができました' : '音源を読み込めませんでした';
-    document.body.classList.toggle('bank-ready', state === 'ready');
-  };
+  player.onState = showBank;
 }
 
 // A shared score is never longer than the page lets a score grow.

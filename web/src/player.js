@@ -14,6 +14,7 @@ export class Player {
   constructor() {
     this.bank = null;
     this.sequencer = null;
+    this.loaded = 0;  // the share of the bank that has arrived
     this.onState = () => {};
     // The bank is fetched as soon as the page opens; the page is usable
     // long before it has arrived.
@@ -29,7 +30,7 @@ export class Player {
     const { Sequencer, WorkletSynthesizer } = lib;
     const response = await fetch(BANK_URL);
     if (!response.ok) throw new Error(`sound bank: ${response.status}`);
-    this.bank = await response.arrayBuffer();
+    this.bank = await this.readBank(response);
     this.context = new AudioContext();
     await this.context.audioWorklet.addModule(PROCESSOR_URL);
     this.synth = new WorkletSynthesizer(this.context);
@@ -44,6 +45,26 @@ export class Player {
     this.sequencer = new Sequencer(this.synth, { skipToFirstNoteOn: false });
     this.sequencer.loopCount = 0;
     this.onState('ready');
+  }
+
+  // The bank's bytes, telling how far they have come (20 MB take a while
+  // on a school's network).
+  async readBank(response) {
+    const total = Number(response.headers.get('content-length')) || 0;
+    if (!total || !response.body) return response.arrayBuffer();
+    const bytes = new Uint8Array(total);
+    const reader = response.body.getReader();
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (received + value.length > total) return new Blob([bytes.subarray(0, received), value]).arrayBuffer();
+      bytes.set(value, received);
+      received += value.length;
+      this.loaded = received / total;
+      this.onState('loading');
+    }
+    return bytes.buffer.slice(0, received);
   }
 
   get playing() {

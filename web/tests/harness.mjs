@@ -32,8 +32,15 @@ export async function launch() {
 
 // A fresh page with its editor ready; `fragment` opens a share link, `init`
 // runs in the page before its own scripts (to block its storage, say).
-export async function openPage(browser, url, { fragment = '', storage = null, init = null } = {}) {
+// `delayBank` holds the sound bank back that many milliseconds.
+export async function openPage(browser, url, { fragment = '', storage = null, init = null, delayBank = 0 } = {}) {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
+  if (delayBank > 0) {
+    await context.route('**/gakufu.sf3', async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, delayBank));
+      await route.continue();
+    });
+  }
   const page = await context.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
   if (storage !== null) await page.addInitScript((s) => localStorage.setItem('gakufu.score', s), storage);

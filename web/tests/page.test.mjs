@@ -341,6 +341,20 @@ try {
       }
     }],
 
+    ['Play pressed before the sound bank has arrived says so, and plays once it has', async () => {
+      const early = await openPage(browser, server.url, { delayBank: 2500 });
+      try {
+        await early.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ60\nど2れ2み2'));
+        await early.click('#play');
+        await early.waitForFunction(() => /しだい再生/.test(document.getElementById('bank').textContent));
+        await early.waitForFunction(() => window.gakufu.playing, null, { timeout: 20000 });
+        assert.equal(await early.textContent('#bank'), '音源の準備ができました');
+        await early.keyboard.press('Escape');
+      } finally {
+        await early.context().close();
+      }
+    }],
+
     ['the download is named by the program\'s own rule', async () => {
       assert.equal(await page.evaluate(() => { window.gakufu.setText('ど'); return window.gakufu.outputName(); }), '演奏.mid');
     }],
