@@ -123,6 +123,8 @@ const view = new EditorView({
       playingMarks,
       EditorView.lineWrapping,
       EditorView.updateListener.of((update) => {
+        // The notes being played keep their own text through the edits.
+        if (update.docChanged && playing) mapPlaying(update.changes);
         // Text still being composed with an input method (romaji on its
         // way to kana) is not the user's yet: it is converted once committed.
         if (update.docChanged && !update.view.composing) textChanged();
@@ -221,7 +223,9 @@ async function current() {
 
 function show(result) {
   showTracks(result.tracks);
-  roll.show(result);
+  // While playing, the roll keeps showing what sounds; it catches up at
+  // the stop.
+  if (!playing) roll.show(result);
   showFindings(result);
   $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.count}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
 }
@@ -334,6 +338,22 @@ async function play(fromCaret) {
   }
   document.body.classList.add('is-playing');
   requestAnimationFrame(followPlaying);
+}
+
+// Moves the playing notes' text through an edit: a note whose text was
+// deleted is marked no more.
+function mapPlaying(changes) {
+  for (let i = 0; i < playing.from.length; ++i) {
+    if (playing.from[i] < 0) continue;
+    const from = changes.mapPos(playing.from[i], 1);
+    const to = changes.mapPos(playing.to[i], -1);
+    if (to <= from) {
+      playing.from[i] = -1;
+    } else {
+      playing.from[i] = from;
+      playing.to[i] = to;
+    }
+  }
 }
 
 function stop() {

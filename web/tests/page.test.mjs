@@ -355,6 +355,24 @@ try {
       }
     }],
 
+    ['editing while playing keeps the marks on the notes that sound, and the roll on what sounds', async () => {
+      await page.evaluate(() => window.gakufu.soundBankReady);
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ60\nど2れ2み2ふぁ2'));
+      await page.click('#play');
+      await page.waitForFunction(() => window.gakufu.playingText.join() === 'ど2');
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+Home');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.type('ら4そ4 ');  // before the notes being played
+      await page.waitForFunction(() => window.gakufu.playingText.join() === 'れ2');
+      await page.waitForTimeout(200);  // the new text's conversion has come back
+      assert.equal(await page.getAttribute('#roll', 'data-notes'), '4');
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !window.gakufu.playing);
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '6');
+    }],
+
     ['the download is named by the program\'s own rule', async () => {
       assert.equal(await page.evaluate(() => { window.gakufu.setText('ど'); return window.gakufu.outputName(); }), '演奏.mid');
     }],
