@@ -410,6 +410,14 @@ async function openFile(file) {
   const opened = (async () => {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const decoded = await converter.convert({ bytes }, { rewrite: rewrite() });
+    // A file with NUL bytes, or mostly bytes no encoding reads, is no
+    // score (a picture, a program): the score on the page stays.
+    const characters = [...decoded.text].length;
+    if (decoded.text.includes('\0') || decoded.undecodable * 2 > characters) {
+      showLinkNotice(`「${file.name}」は文字で書いた楽譜ではないようなので、開きませんでした。`);
+      return;
+    }
+    $('link-notice').hidden = true;
     setText(decoded.text, file.name);
   })();
   opening = opened.catch(() => {});

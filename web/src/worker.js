@@ -14,10 +14,11 @@ self.onmessage = async ({ data }) => {
       return;
     }
     const started = performance.now();
-    const source = bytes ? decodeBytes(bytes).text : text;
+    const decoded = bytes ? decodeBytes(bytes) : null;
+    const source = decoded ? decoded.text : text;
     const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes, startAt });
     result.milliseconds = performance.now() - started;
-    if (bytes) result.text = source;
+    if (decoded) Object.assign(result, decoded);
     self.postMessage({ id, result }, [result.midi.buffer, result.notes]);
   } catch (error) {
     // Out of memory, most likely: the page starts a fresh worker.

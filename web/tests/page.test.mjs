@@ -373,6 +373,22 @@ try {
       await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '6');
     }],
 
+    ['a dropped file that is plainly not text is refused, and the score stays', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nど'));
+      const before = await page.evaluate(() => window.gakufu.getText());
+      for (const bytes of [[0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13], Array.from({ length: 600 }, (_, i) => [0x80, 0xa0, 0xfd][i % 3])]) {
+        await page.evaluate((data) => {
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([new Uint8Array(data)], '写真.png'));
+          document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        }, bytes);
+        await page.waitForSelector('#link-notice:not([hidden])');
+        assert.match(await page.textContent('#link-notice'), /写真\.png」は文字で書いた楽譜ではない/);
+        assert.equal(await page.evaluate(() => window.gakufu.getText()), before);
+        await page.evaluate(() => { document.getElementById('link-notice').hidden = true; });
+      }
+    }],
+
     ['the download is named by the program\'s own rule', async () => {
       assert.equal(await page.evaluate(() => { window.gakufu.setText('ど'); return window.gakufu.outputName(); }), '演奏.mid');
     }],
