@@ -114,14 +114,16 @@ void PrepareParts(PartTable& parts, OriginTable<Origins>& at,
   if constexpr (Origins::kKept) {
     if (options.start_at) {
       // The notes are found as the compiler finds them; the file written
-      // on the way is thrown away.
+      // on the way is thrown away, and kept within the file's own bound (a
+      // place past what the bound lets be written is past the last note).
       const WordSpans words(log.words);
       StartLocator locator(at, score, words,
                            Positions(score).IndexOf(*options.start_at));
       std::string scratch;
       SmfWriter writer(&scratch);
       writer.WriteHeaderChunk(CountTracks(parts));
-      CompileParts<CompilerObserver>(parts, writer, kMaxFileBytes, locator);
+      CompileParts<CompilerObserver>(parts, writer, options.max_output_bytes,
+                                     locator);
       StartBeforeNote(parts, at, locator.slot(), locator.letter(), budget, log);
       return;
     }
