@@ -88,6 +88,15 @@ bool DecodeValidUtf8(std::string_view bytes, std::u32string* text,
   return true;
 }
 
+// The character of a byte that is one on its own in code page 932 (ASCII
+// and the half-width katakana), or kNotOneByte.
+constexpr char32_t kNotOneByte = 0xFFFFFFFF;
+constexpr char32_t OneByteCp932(unsigned char b) {
+  if (b < 0x80) return b;
+  if (b >= 0xA1 && b <= 0xDF) return U'\uFF61' + (b - 0xA1);
+  return kNotOneByte;
+}
+
 // Code page 932 row 0x81, trail bytes 0x40 to 0xFC, as the systems'
 // converters read it: blanks, punctuation, the long-vowel mark and the
 // full-width signs. 0 marks an unassigned pair.
@@ -278,11 +287,8 @@ std::u32string DecodeCp932(std::string_view bytes, Cp932Converter& converter) {
     char32_t* out = block;
     while (p < stop) {
       const unsigned char b = *p;
-      if (b < 0x80) {
-        *out++ = b;
-        ++p;
-      } else if (b >= 0xA1 && b <= 0xDF) {  // half-width katakana
-        *out++ = U'\uFF61' + (b - 0xA1);
+      if (const char32_t one = OneByteCp932(b); one != kNotOneByte) {
+        *out++ = one;
         ++p;
       } else {
         const char16_t c = end - p < 2 ? 0 : CommonCp932Pair(b, p[1]);
@@ -317,11 +323,8 @@ std::size_t Cp932TableConverter::Convert(std::string_view bytes,
   char32_t* const start = out;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<std::uint8_t>(bytes[i]);
-    if (b < 0x80) {
-      *out++ = b;
-      ++i;
-    } else if (b >= 0xA1 && b <= 0xDF) {  // half-width katakana
-      *out++ = U'\uFF61' + (b - 0xA1);
+    if (const char32_t one = OneByteCp932(b); one != kNotOneByte) {
+      *out++ = one;
       ++i;
     } else {
       const auto trail =
