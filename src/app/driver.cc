@@ -155,11 +155,21 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
 
 }  // namespace
 
+std::size_t NameStart(std::string_view path) {
+  const std::size_t slash = path.find_last_of(kSeparators);
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
 std::string OutputPathFor(const std::string& score_path) {
-  const std::size_t slash = score_path.find_last_of(kSeparators);
-  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t name_start = NameStart(score_path);
   return score_path.substr(0, name_start) +
          OutputNameFor(std::string_view(score_path).substr(name_start));
+}
+
+std::string SheetPathFor(const std::string& score_path) {
+  const std::size_t name_start = NameStart(score_path);
+  return score_path.substr(0, name_start) +
+         SheetNameFor(std::string_view(score_path).substr(name_start));
 }
 
 int RunConversion(const RunContext& context, Services& services,

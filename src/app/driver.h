@@ -42,6 +42,10 @@ int RunConversion(const RunContext& context, Services& services,
 // The output's path: in the score's own folder, its name the score's name
 // less its last six characters ("楽譜.txt") followed by "演奏.mid".
 std::string OutputPathFor(const std::string& score_path);
+// Where its sheet music goes: …五線譜.musicxml in the same folder.
+std::string SheetPathFor(const std::string& score_path);
+// Where the file name begins in `path`.
+std::size_t NameStart(std::string_view path);
 
 }  // namespace gakufu
 

@@ -12,6 +12,7 @@
 #include "app/check_command.h"
 #include "app/driver.h"
 #include "app/help_text.h"
+#include "app/musicxml_command.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
 #include "platform/output_stream.h"
@@ -73,6 +74,15 @@ int Main(int argc, char** argv) {
     std::ostringstream err;
     const int status = gakufu::RunCheckCommand(
         context.argument_text, context.current_dir_prefix, *files, *out, err);
+    gakufu::WriteStandardText(err.str(), true);
+    return status;
+  }
+  if (gakufu::IsMusicXmlCommand(context.argument_text)) {
+    gakufu::AttachParentConsole();
+    auto files = gakufu::NewFileService();
+    std::ostringstream err;
+    const int status = gakufu::RunMusicXmlCommand(
+        context.argument_text, context.current_dir_prefix, *files, err);
     gakufu::WriteStandardText(err.str(), true);
     return status;
   }

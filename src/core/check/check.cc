@@ -222,8 +222,10 @@ class PartReading final : public CompilerObserver {
   const std::vector<NotePlace>& Notes(int slot) const { return notes_[slot]; }
   std::vector<std::uint32_t>& unread() { return unread_; }
 
-  void OnNote(int slot, std::size_t letter, std::size_t last,
-              double pitch) override {
+  void OnNote(int slot, const HeardNote& note) override {
+    const std::size_t letter = note.letter;
+    const std::size_t last = note.last;
+    const double pitch = note.pitch;
     Enter(slot);
     const CharOrigins& at = origins_[slot];
     // Letters and their last characters come in the order of the text.
@@ -241,15 +243,15 @@ class PartReading final : public CompilerObserver {
                          end});
   }
 
-  void OnCommand(int slot, std::size_t at, std::size_t length,
-                 std::size_t) override {
+  void OnCommand(int slot, std::size_t at, std::size_t length, std::size_t,
+                 CommandValue, double) override {
     Enter(slot);
     heard_end_ = std::max(heard_end_, at + length);
   }
 
   void OnRefused(int slot, std::size_t at, std::size_t length,
                  std::size_t window, CommandValue value, double n) override {
-    OnCommand(slot, at, length, window);
+    OnCommand(slot, at, length, window, value, n);
     const CharOrigins& origins = origins_[slot];
     const std::u32string& text = parts_[slot];
     if (origins.Source(at) == kNoSource) return;

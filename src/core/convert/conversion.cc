@@ -65,8 +65,9 @@ class StartLocator final : public CompilerObserver {
     return holding_.slot != 0 ? holding_.letter : next_.letter;
   }
 
-  void OnNote(int slot, std::size_t letter, std::size_t last,
-              double) override {
+  void OnNote(int slot, const HeardNote& note) override {
+    const std::size_t letter = note.letter;
+    const std::size_t last = note.last;
     const Trace trace = at_[slot][letter];
     std::uint32_t begin = trace.recall;
     std::uint32_t end = begin + 1;
@@ -81,7 +82,8 @@ class StartLocator final : public CompilerObserver {
       next_ = {slot, letter, begin};
     }
   }
-  void OnCommand(int, std::size_t, std::size_t, std::size_t) override {}
+  void OnCommand(int, std::size_t, std::size_t, std::size_t, CommandValue,
+                 double) override {}
   void OnRefused(int, std::size_t, std::size_t, std::size_t, CommandValue,
                  double) override {}
   void OnPassed(int, std::size_t) override {}

@@ -36,6 +36,13 @@ inline std::size_t StartOfLastCharacters(std::string_view text,
 // a演奏.mid.
 std::string OutputNameFor(std::string_view score_name);
 
+// The score's name as the outputs share it: less 楽譜.txt (or, for a
+// shorter name, less its extension).
+std::string ScoreStem(std::string_view score_name);
+
+// The name of the score's sheet music: the same rule, then 五線譜.musicxml.
+std::string SheetNameFor(std::string_view score_name);
+
 }  // namespace gakufu
 
 #endif  // GAKUFU_CONVERT_OUTPUT_NAME_H_

@@ -89,12 +89,14 @@ inline int WholeBelow(double n, double lo, double hi) {
 
 // Semitones above "C" of a note letter, raised or lowered by a "#" or "!"
 // right after it; only that one character is looked at.
+// The accidental a character right after a note letter makes: +1 for "#",
+// -1 for "!".
+inline int Accidental(char32_t next) {
+  return next == U'#' ? 1 : next == U'!' ? -1 : 0;
+}
 inline int NoteOffset(char32_t letter, char32_t next,
                       const ScaleTable& scale_table) {
-  int offset = scale_table[letter - U'A'];
-  if (next == U'#') offset += 1;
-  if (next == U'!') offset -= 1;
-  return offset;
+  return scale_table[letter - U'A'] + Accidental(next);
 }
 
 // One part's commands and settings, and the writing of its events. The
@@ -120,7 +122,7 @@ class PartCommands {
              double n = 0) {
     if constexpr (Observer::kListens) {
       if (accepted)
-        observer_.OnCommand(slot_, at, length, window);
+        observer_.OnCommand(slot_, at, length, window, value, n);
       else
         observer_.OnRefused(slot_, at, length, window, value, n);
     }

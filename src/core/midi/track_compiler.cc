@@ -131,9 +131,10 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue, Observer> {
     // The last character the note read: its letter, accidental, length,
     // ties and marks.
     [[maybe_unused]] std::size_t last = letter_pos;
+    [[maybe_unused]] int accidental = 0;
     if constexpr (Observer::kListens) {
-      if (At(letter_pos + 1) == U'#' || At(letter_pos + 1) == U'!')
-        last = letter_pos + 1;
+      accidental = compiler::Accidental(At(letter_pos + 1));
+      if (accidental != 0) last = letter_pos + 1;
     }
     while (++pos < end) {
       const char32_t c = text_[pos];
@@ -142,9 +143,19 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue, Observer> {
         if (tie_pending) {
           note_length = gate_base_length + default_length_;
           gate_base_length = note_length;
+          if constexpr (Observer::kListens)
+            observer_.OnLength(slot_, default_length_);
         }
-        if constexpr (Observer::kListens)
-          observer_.OnNote(slot_, letter_pos, last, pitch);
+        if constexpr (Observer::kListens) {
+          observer_.OnNote(slot_, HeardNote{.letter = letter_pos,
+                                            .last = last,
+                                            .pitch = pitch,
+                                            .accidental = accidental,
+                                            .ticks = note_length,
+                                            .velocity = this->velocity_,
+                                            .channel = this->channel_,
+                                            .chord = chord});
+        }
         EmitNote(pitch, note_length, gate_base_length, chord, full_length);
         return pos;
       }
@@ -155,12 +166,19 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue, Observer> {
           note_length = ReadLength(text_, &pos);
           gate_base_length = note_length;
           length_given = true;
-          if constexpr (Observer::kListens) last = pos;
+          if constexpr (Observer::kListens) {
+            last = pos;
+            observer_.OnLength(slot_, note_length);
+          }
         } else if (tie_pending) {
           tie_pending = false;
-          note_length = gate_base_length + ReadLength(text_, &pos);
+          const double added = ReadLength(text_, &pos);
+          note_length = gate_base_length + added;
           gate_base_length = note_length;
-          if constexpr (Observer::kListens) last = pos;
+          if constexpr (Observer::kListens) {
+            last = pos;
+            observer_.OnLength(slot_, added);
+          }
         } else if constexpr (Observer::kListens) {
           observer_.OnPassed(slot_, pos);
         }
@@ -170,6 +188,8 @@ class PartCompiler : compiler::PartCommands<PendingNoteOffQueue, Observer> {
         tie_pending = false;
         note_length = gate_base_length + default_length_;
         gate_base_length = note_length;
+        if constexpr (Observer::kListens)
+          observer_.OnLength(slot_, default_length_);
       }
       if (c == U'0') {
         chord = true;

@@ -32,15 +32,33 @@ enum class CommandValue {
   kOctaveAboveNine,
 };
 
+// A note as the compiler reads it, positions being indices into the part
+// text: its letter, the last character it read (accidental, length, tie,
+// chord or full-length mark), the key number it computed (outside 0 to 127
+// the note is written silent), the accidental written after the letter
+// (+1 "#", -1 "!", 0 none), the ticks its written length takes (ties
+// included, before a gap takes anything back), and whether it sounds
+// together with the next note.
+struct HeardNote {
+  std::size_t letter = 0;
+  std::size_t last = 0;
+  double pitch = 0;
+  int accidental = 0;
+  double ticks = 0;
+  int velocity = 0;
+  int channel = 0;
+  bool chord = false;
+};
+
 // Told, part by part, of what the compiler makes of a part's text, in the
-// order it reads it; positions are indices into the part text. Only the
-// check of a score listens:
-//   OnNote: a note (rests included) whose letter is at `letter` and whose
-//     last character read (accidental, length, tie, chord or full-length
-//     mark) is at `last`, with the key number it computed (outside 0 to 127
-//     the note is written silent), in the order of their note-ons;
+// order it reads it; positions are indices into the part text. The check
+// and the sheet-music reading listen:
+//   OnLength: a length written for the note being read (its first length,
+//     or one a "+" adds), in ticks, before the note itself;
+//   OnNote: a note (rests included), in the order of their note-ons;
 //   OnCommand: a command word of `length` characters at `at`, followed by a
-//     number window of `window` characters (0: none), whose value was taken;
+//     number window of `window` characters (0: none), whose value `n` (for
+//     the commands that take one: `value` says which) was taken;
 //   OnRefused: the same, but its value `n` was refused;
 //   OnPassed: a character that the compiler read outside a note, or inside
 //     one without using it; a character of a command word is passed after
@@ -48,10 +66,11 @@ enum class CommandValue {
 class CompilerObserver {
  public:
   static constexpr bool kListens = true;
-  virtual void OnNote(int slot, std::size_t letter, std::size_t last,
-                      double pitch) = 0;
+  virtual void OnLength(int /*slot*/, double /*ticks*/) {}
+  virtual void OnNote(int slot, const HeardNote& note) = 0;
   virtual void OnCommand(int slot, std::size_t at, std::size_t length,
-                         std::size_t window) = 0;
+                         std::size_t window, CommandValue value,
+                         double n) = 0;
   virtual void OnRefused(int slot, std::size_t at, std::size_t length,
                          std::size_t window, CommandValue value,
                          double n) = 0;
@@ -65,8 +84,10 @@ class CompilerObserver {
 // calls to it vanish.
 struct NoObserver {
   static constexpr bool kListens = false;
-  void OnNote(int, std::size_t, std::size_t, double) {}
-  void OnCommand(int, std::size_t, std::size_t, std::size_t) {}
+  void OnLength(int, double) {}
+  void OnNote(int, const HeardNote&) {}
+  void OnCommand(int, std::size_t, std::size_t, std::size_t, CommandValue,
+                 double) {}
   void OnRefused(int, std::size_t, std::size_t, std::size_t, CommandValue,
                  double) {}
   void OnPassed(int, std::size_t) {}

@@ -1,0 +1,82 @@
+// The sheet-music command: reads the score, reads it as sheet music in the
+// core and puts the MusicXML beside it in one step.
+#include "app/musicxml_command.h"
+
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/failure_text.h"
+#include "app/read_score.h"
+#include "convert/output_name.h"
+#include "sheet/musicxml.h"
+
+namespace gakufu {
+
+bool IsMusicXmlCommand(std::string_view argument_text) {
+  return argument_text == kMusicXmlSwitch ||
+         argument_text.starts_with(std::string(kMusicXmlSwitch) + " ");
+}
+
+int RunMusicXmlCommand(std::string_view argument_text,
+                       const std::string& current_dir_prefix,
+                       FileService& files, std::ostream& err) {
+  std::string path(argument_text.substr(kMusicXmlSwitch.size()));
+  while (!path.empty() && path.front() == ' ') path.erase(0, 1);
+  if (!path.empty() && path.front() == '"') path.erase(0, 1);
+  if (!path.empty() && path.back() == '"') path.pop_back();
+  ConversionOptions options;
+  // The switches of the ordinary run: only the rewriting matters here.
+  if (!path.empty() && (path.front() == '#' || path.front() == '-'))
+    options.rewrite_names = false;
+  if (!path.empty() && (path.front() == '#' || path.front() == '-' ||
+                        path.front() == '!'))
+    path.erase(0, 1);
+  if (path.empty()) {
+    err << "五線譜にする楽譜ファイルを指定してください"
+           "（gakufu --musicxml 曲楽譜.txt）。\n";
+    return 2;
+  }
+  if (!files.FileExists(path) && files.FileExists(current_dir_prefix + path))
+    path = current_dir_prefix + path;
+  const std::string failed = "楽譜ファイル「" + PrintablePath(path) + "」を";
+  const std::string sheet_path = SheetPathFor(path);
+  const std::string not_written =
+      "五線譜のファイル「" + PrintablePath(sheet_path) + "」を書き込めませんでした。";
+  try {
+    std::string xml;
+    {
+      DecodedScore score;
+      const Status status = ReadSteadyScore(files, path, &score);
+      if (!status.ok()) {
+        err << failed << "読み込めませんでした。" << CauseText(status) << "\n";
+        return 2;
+      }
+      const Sheet sheet = ReadSheet(score.text, options);
+      std::vector<std::string> notices = sheet.notices;
+      const std::string title =
+          ScoreStem(std::string_view(path).substr(NameStart(path)));
+      xml = SheetMusicXml(sheet, title, &notices);
+      for (const std::string& notice : notices) err << notice << "\n";
+    }
+    if (files.SameFile(sheet_path, path)) {
+      err << not_written << "楽譜ファイルそのものになるためです。\n";
+      return 2;
+    }
+    const Status written = files.ReplaceFile(sheet_path, xml);
+    if (!written.ok()) {
+      err << not_written << CauseText(written) << "\n";
+      return 2;
+    }
+  } catch (const std::bad_alloc&) {
+    err << "メモリが足りないため、" << failed << "五線譜にできませんでした。\n";
+    return 2;
+  } catch (const std::length_error&) {
+    err << "メモリが足りないため、" << failed << "五線譜にできませんでした。\n";
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace gakufu
