@@ -27,6 +27,14 @@ const common = { bundle: true, format: 'esm', minify: true, sourcemap: true, tar
 // The synthesizer's code is split off; the page loads it once it is up.
 await build({ ...common, entryPoints: [join(web, 'src', 'main.js')], outdir: out, splitting: true, chunkNames: 'chunk-[hash]' });
 await build({ ...common, entryPoints: [join(web, 'src', 'worker.js')], outfile: join(out, 'worker.js') });
+await build({ ...common, entryPoints: [join(web, 'src', 'staff-worker.js')], outfile: join(out, 'staff-worker.js') });
+
+// The engraver goes as its own files, unchanged (LGPL: a user can put
+// another build of it in their place); the staff's worker loads them.
+const verovio = join(web, 'node_modules', 'verovio', 'dist');
+mkdirSync(join(out, 'verovio'), { recursive: true });
+for (const file of ['verovio.mjs', 'verovio-module.mjs'])
+  copyFileSync(join(verovio, file), join(out, 'verovio', file));
 
 const copies = [
   [join(root, 'build', 'wasm', 'web', 'gakufu.wasm'), 'gakufu.wasm'],
@@ -40,6 +48,15 @@ for (const [from, to] of copies) copyFileSync(from, join(out, to));
 // package in the bundles (the build tools are not shipped).
 const modules = join(web, 'node_modules');
 const tools = new Set(['esbuild', 'playwright-core']);
+// Packages that carry no licence file of their own, with the notice that
+// stands for it.
+const namedLicences = {
+  verovio: 'Verovio (https://www.verovio.org, source https://github.com/rism-digital/verovio),\n' +
+    'by Laurent Pugin and others, is free software under the GNU Lesser General\n' +
+    'Public License, version 3 or later (https://www.gnu.org/licenses/lgpl-3.0.html).\n' +
+    'It is shipped unchanged as verovio/verovio.mjs and verovio/verovio-module.mjs,\n' +
+    'loaded at run time, and may be replaced by another build of the same version.',
+};
 const packages = readdirSync(modules)
   .flatMap((name) => (name.startsWith('@') ? readdirSync(join(modules, name)).map((p) => `${name}/${p}`) : [name]))
   .filter((name) => !name.startsWith('.') && !name.startsWith('@esbuild/') && !tools.has(name))
@@ -48,4 +65,5 @@ const notice = (title, file) => `==== ${title} ====\n\n${readFileSync(file, 'utf
 const licenceOf = (name) => readdirSync(join(modules, name)).find((f) => /^licen[cs]e/i.test(f));
 writeFileSync(join(out, 'licenses.txt'),
   notice('FluidR3 GM sound bank (Frank Wen), as gakufu.sf3', '/usr/share/doc/fluid-soundfont-gm/copyright') +
-  packages.filter(licenceOf).map((name) => notice(name, join(modules, name, licenceOf(name)))).join(''));
+  packages.filter(licenceOf).map((name) => notice(name, join(modules, name, licenceOf(name)))).join('') +
+  Object.entries(namedLicences).map(([name, text]) => `==== ${name} ====\n\n${text}\n\n`).join(''));

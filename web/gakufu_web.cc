@@ -13,6 +13,7 @@
 #include "convert/output_name.h"
 #include "midi/smf_writer.h"
 #include "score/decoding.h"
+#include "sheet/musicxml.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ std::string decoded;
 std::string name;
 gakufu::CheckResult result;
 std::string report;
+std::string sheet;
 
 }  // namespace
 
@@ -121,14 +123,24 @@ const char* gakufu_output_name(std::size_t length) {
   return name.c_str();
 }
 
+// The same for the score's sheet music (…五線譜.musicxml).
+const char* gakufu_sheet_name(std::size_t length) {
+  name = gakufu::SheetNameFor(std::string_view(bytes).substr(0, length));
+  std::string().swap(bytes);
+  return name.c_str();
+}
+
 // Converts and checks the text as the program does a score file's decoded
 // text, within the given expansion budget and output bound: the page keeps
 // them below the program's, since the module's memory never shrinks. A
 // start line from 1 plays from that place (line and column as the check
-// counts them).
+// counts them). With `with_sheet`, the whole score's sheet music (from its
+// start, whatever the start place) is made as well, as MusicXML at
+// gakufu_sheet, titled as the program titles it from the score's name
+// (UTF-8, written beforehand into the room of gakufu_bytes_buffer).
 int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
                    std::size_t max_output_bytes, std::size_t length,
-                   int start_line, int start_column) {
+                   int start_line, int start_column, int with_sheet) {
   if (length < text.size()) text.resize(length);
   gakufu::ConversionOptions options;
   options.rewrite_names = rewrite_names != 0;
@@ -142,6 +154,13 @@ int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] == gakufu::kReplacementCharacter) undecodable.push_back(i);
   result = gakufu::CheckScore(text, options, undecodable);
+  std::string().swap(sheet);
+  if (with_sheet != 0) {
+    options.start_at.reset();
+    sheet = gakufu::SheetMusicXml(gakufu::ReadSheet(text, options),
+                                  gakufu::ScoreStem(bytes));
+    std::string().swap(bytes);
+  }
   std::u32string().swap(text);
   // Everything else goes as the check's own JSON, without the notes.
   std::vector<CheckNote> notes = std::move(result.notes);
@@ -156,6 +175,8 @@ std::size_t gakufu_midi_size() { return result.midi.size(); }
 const CheckNote* gakufu_notes() { return result.notes.data(); }
 std::size_t gakufu_note_count() { return result.notes.size(); }
 const char* gakufu_report() { return report.c_str(); }
+const char* gakufu_sheet() { return sheet.data(); }
+std::size_t gakufu_sheet_size() { return sheet.size(); }
 // The tempo events, tick and microseconds each (two doubles an event).
 const gakufu::TempoChange* gakufu_tempi() { return result.tempi.data(); }
 std::size_t gakufu_tempo_count() { return result.tempi.size(); }

@@ -39,9 +39,9 @@ export class Converter {
   // { text } or { bytes }, with { rewrite } and, to play from a place of
   // the text, { startAt: { line, column } }. A preview replaces any
   // preview still waiting, and lets a slow one be stopped.
-  convert(input, { rewrite = true, preview = false, startAt = null } = {}) {
+  convert(input, { rewrite = true, preview = false, startAt = null, sheet = false, title = '' } = {}) {
     return new Promise((resolve, reject) => {
-      const request = { id: this.nextId++, input, rewrite, preview, startAt, resolve, reject };
+      const request = { id: this.nextId++, input, rewrite, preview, startAt, sheet, title, resolve, reject };
       if (preview) {
         const waiting = this.queue.findIndex((r) => r.preview);
         if (waiting >= 0) this.queue.splice(waiting, 1)[0].resolve(null);
@@ -64,17 +64,20 @@ export class Converter {
     this.busy = request;
     const message = {
       id: request.id, rewrite: request.rewrite, expansionBudget: PAGE_EXPANSION_BUDGET, maxOutputBytes: PAGE_MAX_OUTPUT_BYTES,
-      startAt: request.startAt,
+      startAt: request.startAt, sheet: request.sheet, title: request.title,
     };
     if (request.input.bytes) message.bytes = request.input.bytes;
-    else if (request.input.scoreName !== undefined) message.scoreName = request.input.scoreName;
+    else if (request.input.scoreName !== undefined) {
+      message.scoreName = request.input.scoreName;
+      message.sheetName = request.input.sheetName;
+    }
     else message.text = request.input.text;
     this.worker.postMessage(message);
   }
 
   // The MIDI file's name for a score's name, by the program's own rule.
-  async outputName(scoreName) {
-    return (await this.convert({ scoreName })).outputName;
+  async outputName(scoreName, sheetName = false) {
+    return (await this.convert({ scoreName, sheetName })).outputName;
   }
 
   finish({ id, result, error }) {

@@ -56,21 +56,25 @@ export function decodeBytes(bytes) {
   return { text: readUtf8(module._gakufu_decoded(), module._gakufu_decoded_size()), undecodable };
 }
 
-// The MIDI file's name for a score's name, by the program's own rule.
-export function outputNameFor(name) {
+// The MIDI file's name (or with `sheet`, the sheet music's) for a score's
+// name, by the program's own rule.
+export function outputNameFor(name, sheet = false) {
   const encoded = new TextEncoder().encode(name);
   writeBytes(encoded);
-  const pointer = module._gakufu_output_name(encoded.length);
+  const pointer = sheet ? module._gakufu_sheet_name(encoded.length) : module._gakufu_output_name(encoded.length);
   let end = pointer;
   while (module.HEAPU8[end] !== 0) ++end;
   return readUtf8(pointer, end - pointer);
 }
 
-// `startAt` ({ line, column }, or null) plays from that place of the text.
-export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, startAt = null }) {
+// `startAt` ({ line, column }, or null) plays from that place of the text;
+// with `sheet`, the score's sheet music comes too (MusicXML), titled after
+// `scoreName`.
+export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, startAt = null, sheet = false, scoreName = '' }) {
+  if (sheet) writeBytes(new TextEncoder().encode(scoreName ?? ''));
   const length = writeText(text);
   module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length,
-    startAt ? startAt.line : 0, startAt ? startAt.column : 0);
+    startAt ? startAt.line : 0, startAt ? startAt.column : 0, sheet ? 1 : 0);
   const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
   // The notes' bytes as they lie; the page reads them through smf.js's Notes.
   const first = module._gakufu_notes();
@@ -83,8 +87,9 @@ export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, st
   const tempoEvents = new Float64Array(module.HEAPU8.buffer, module._gakufu_tempi(), module._gakufu_tempo_count() * 2);
   const tempos = [];
   for (let i = 0; i < tempoEvents.length; i += 2) tempos.push({ tick: tempoEvents[i], microseconds: tempoEvents[i + 1] });
+  const musicxml = sheet ? readUtf8(module._gakufu_sheet(), module._gakufu_sheet_size()) : null;
   return {
     midi, division, tempos, tracks: report.tracks, notes, findings: report.findings, notices: report.notices,
-    memoryBytes: module.HEAPU8.length,
+    musicxml, memoryBytes: module.HEAPU8.length,
   };
 }

@@ -11,8 +11,9 @@ import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
+import { Staff } from './staff.js';
 import { RefusedLink, fromShareFragment, toShareFragment } from './share.js';
-import { isDrumChannel } from './smf.js';
+import { isDrumChannel, tempoMap } from './smf.js';
 
 const STORAGE_KEY = 'gakufu.score';
 const REWRITE_KEY = 'gakufu.rewrite';
@@ -24,6 +25,10 @@ const $ = (id) => document.getElementById(id);
 const converter = new Converter('worker.js');
 const player = new Player();
 const roll = new PianoRoll($('roll'), $('roll-cursor'));
+const staff = new Staff($('staff'), 'staff-worker.js');
+// The staff is engraved only while it is shown: its engraver is a large
+// download, and the MusicXML costs a little on every edit.
+let staffShown = false;
 
 let scoreName = null;  // the opened file's or example's name
 let latest = null;     // { text, rewrite, result } of the last preview
@@ -128,6 +133,7 @@ const view = new EditorView({
         // Text still being composed with an input method (romaji on its
         // way to kana) is not the user's yet: it is converted once committed.
         if (update.docChanged && !update.view.composing) textChanged();
+        if (staffShown && (update.selectionSet || update.docChanged)) staff.markCaret(caretAt());
       }),
       EditorView.domEventHandlers({
         compositionend: () => {
@@ -198,7 +204,7 @@ function rewrite() {
 async function refresh() {
   const source = text();
   const switchOn = rewrite();
-  const result = await converter.convert({ text: source }, { rewrite: switchOn, preview: true }).catch((error) => {
+  const result = await converter.convert({ text: source }, { rewrite: switchOn, preview: true, sheet: staffShown, title: scoreName ?? '' }).catch((error) => {
     $('status').textContent = '変換できませんでした（メモリが足りません）。';
     console.error(error);
     return null;
@@ -223,6 +229,7 @@ async function current() {
 
 function show(result) {
   showTracks(result.tracks);
+  if (result.musicxml) staff.show(result.musicxml);
   // While playing, the roll keeps showing what sounds; it catches up at
   // the stop.
   if (!playing) roll.show(result);
@@ -326,7 +333,10 @@ async function play(fromCaret) {
     waitingToPlay = false;
     if (ticket !== playTicket) return;
   }
+  if (staffShown) await staff.time();
+  if (ticket !== playTicket) return;
   playing = noteRanges(view.state.doc, result.notes);
+  playing.staffOffset = staffOffset(result, fromCaret);
   roll.show(result);
   try {
     await player.play(result.midi);
@@ -338,6 +348,58 @@ async function play(fromCaret) {
   }
   document.body.classList.add('is-playing');
   requestAnimationFrame(followPlaying);
+}
+
+// Where the music being played starts on the staff, in ms of the whole
+// score: 0, or from the caret the staff's time of the first note played
+// less that note's own time in what plays. Null when the staff cannot
+// tell (not engraved, or the text changed since).
+function staffOffset(result, fromCaret) {
+  if (!fromCaret) return 0;
+  const notes = result.notes;
+  let first = -1;
+  for (let i = 0; i < notes.count; ++i) {
+    if (notes.line(i) > 0 && (first < 0 || notes.start(i) < notes.start(first))) first = i;
+  }
+  if (first < 0) return null;
+  const onset = staff.onsetOf({ line: notes.line(first), column: notes.column(first) });
+  if (onset === null) return null;
+  return onset - tempoMap(result.tempos, result.division)(result.notes.start(first)) * 1000;
+}
+
+function showView(staffView) {
+  staffShown = staffView;
+  $('tab-roll').setAttribute('aria-selected', String(!staffView));
+  $('tab-staff').setAttribute('aria-selected', String(staffView));
+  $('roll-view').hidden = staffView;
+  $('staff').hidden = !staffView;
+  $('staff-actions').hidden = !staffView;
+  if (staffView) {
+    if (latest?.result.musicxml) staff.show(latest.result.musicxml);
+    else refresh();
+  } else if (!playing && latest) {
+    // Drawn again at the size it has now that it shows.
+    roll.show(latest.result);
+  }
+}
+
+async function printStaff() {
+  const result = await sheetResult();
+  const pages = await staff.printPages(result.musicxml);
+  $('staff-print').innerHTML = pages.join('');
+  document.body.classList.add('print-staff');
+  window.print();
+  document.body.classList.remove('print-staff');
+}
+
+// The current text's result with its sheet music, titled after the
+// score's name as it stands now.
+async function sheetResult() {
+  await opening;
+  const result = await converter.convert({ text: text() }, { rewrite: rewrite(), sheet: true, title: scoreName ?? '' });
+  latest = { text: text(), rewrite: rewrite(), result };
+  show(result);
+  return result;
 }
 
 // Moves the playing notes' text through an edit: a note whose text was
@@ -366,6 +428,7 @@ function stop() {
   playing = null;
   document.body.classList.remove('is-playing');
   roll.drawCursor(undefined);
+  staff.clearPlaying();
   view.dispatch({ effects: setPlayingMarks.of(Decoration.none) });
   if (latest && roll.notes !== latest.result.notes) roll.show(latest.result);
 }
@@ -379,6 +442,7 @@ function followPlaying() {
   }
   const now = player.time;
   roll.drawCursor(now);
+  if (staffShown && playing.staffOffset !== null) staff.markPlaying(now * 1000 + playing.staffOffset);
   const doc = view.state.doc;
   const ranges = [];
   for (let i = 0; i < roll.starts.length; ++i) {
@@ -456,6 +520,14 @@ function fillExamples() {
 
 function wireControls() {
   $('play').addEventListener('click', () => play(false));
+  $('tab-roll').addEventListener('click', () => showView(false));
+  $('tab-staff').addEventListener('click', () => showView(true));
+  $('print-staff').addEventListener('click', printStaff);
+  $('download-musicxml').addEventListener('click', async () => {
+    const result = await sheetResult();
+    save(new Blob([result.musicxml], { type: 'application/vnd.recordare.musicxml+xml' }),
+      await converter.outputName(scoreName ?? '', true));
+  });
   $('play-caret').addEventListener('click', () => play(true));
   $('stop').addEventListener('click', stop);
   $('rewrite').addEventListener('change', () => {
@@ -517,6 +589,8 @@ function wireControls() {
     if (file) openFile(file);
   });
   roll.onNoteClick = (note) => note.at && putCaret(note.at);
+  staff.onNoteClick = putCaret;
+  staff.onShown = () => staff.markCaret(caretAt());
   player.onState = showBank;
 }
 

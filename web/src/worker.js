@@ -6,17 +6,17 @@ import { convertText, decodeBytes, loadCore, outputNameFor } from './core.js';
 const coreReady = loadCore();
 
 self.onmessage = async ({ data }) => {
-  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName } = data;
+  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName, sheetName, sheet, title } = data;
   try {
     await coreReady;
     if (scoreName !== undefined) {
-      self.postMessage({ id, result: { outputName: outputNameFor(scoreName) } });
+      self.postMessage({ id, result: { outputName: outputNameFor(scoreName, sheetName) } });
       return;
     }
     const started = performance.now();
     const decoded = bytes ? decodeBytes(bytes) : null;
     const source = decoded ? decoded.text : text;
-    const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes, startAt });
+    const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes, startAt, sheet, scoreName: title });
     result.milliseconds = performance.now() - started;
     if (decoded) Object.assign(result, decoded);
     self.postMessage({ id, result }, [result.midi.buffer, result.notes]);

@@ -1,0 +1,124 @@
+// The 五線譜 view in Chromium, used as a person uses it: the tab, typing,
+// clicks on notes, playing, the MusicXML download (the program's very
+// bytes) and printing.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, openPage, root, run, serve } from './harness.mjs';
+
+const native = process.env.GAKUFU_NATIVE ?? join(root, 'build', 'default', 'src', 'app', 'gakufu');
+
+// The program's sheet music of a score named `name`.
+function programSheet(text, name) {
+  const dir = mkdtempSync(join(tmpdir(), 'gakufu-staff-'));
+  try {
+    const score = join(dir, name);
+    writeFileSync(score, text);
+    const { status, stderr } = spawnSync(native, ['--musicxml', score], { encoding: 'utf8' });
+    assert.equal(status, 0, stderr);
+    return readFileSync(join(dir, name.replace(/楽譜\.txt$/, '五線譜.musicxml')));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const server = await serve();
+const browser = await launch();
+const page = await openPage(browser, server.url);
+await page.waitForFunction(() => document.querySelectorAll('#tracks tbody tr').length > 0);
+
+// The notes drawn on the staff, by their ids (which name their text).
+const staffNotes = () => page.evaluate(() => [...document.querySelectorAll('#staff g.note')].map((e) => e.id));
+const marked = (kind) => page.evaluate((k) => [...document.querySelectorAll(`#staff g.note.${k}`)].map((e) => e.id), kind);
+
+async function clickNote(id) {
+  const box = await page.evaluate((i) => {
+    const r = document.getElementById(i).querySelector('.notehead').getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  }, id);
+  await page.mouse.click(box.x, box.y);
+}
+
+async function typeScore(text) {
+  await page.click('#editor .cm-content');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Delete');
+  await page.keyboard.insertText(text);
+}
+
+await run([
+  ['the tab shows the staff, engraved from the text, and it follows typing', async () => {
+    await page.click('#tab-staff');
+    await page.waitForSelector('#staff svg g.note', { state: 'attached', timeout: 60000 });
+    assert.equal(await page.getAttribute('#tab-staff', 'aria-selected'), 'true');
+    assert.ok(await page.isHidden('#roll-view'));
+    await typeScore('ぱーと1\nど4れ4み4');
+    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 3);
+    await page.keyboard.insertText('ふぁ4');
+    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 4);
+    // Ids carry each note's text: ふぁ4 on line 2 from column 7 to 10.
+    assert.ok((await staffNotes()).some((id) => id.startsWith('n2_7_2_10_')), String(await staffNotes()));
+    // A 2 KB score: how long the staff takes after its conversion.
+    const long = `ぱーと1\nてんぽ120\n${'ど4れ4み4ふぁ4|そ4ら4し4上ど4下|'.repeat(40)}\n`;
+    await typeScore(long);
+    const ms = await page.evaluate(async () => {
+      const started = performance.now();
+      while (document.querySelectorAll('#staff g.note').length < 320) await new Promise((r) => setTimeout(r, 5));
+      return performance.now() - started;
+    });
+    console.log(`     staff of a ${new TextEncoder().encode(long).length}-byte score shown ${ms.toFixed(0)} ms after the last keystroke`);
+  }],
+
+  ['a click on a note puts the caret on its text, and the note at the caret is marked', async () => {
+    await typeScore('ぱーと1\nど4れ4み4');
+    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 3);
+    const [, second] = await staffNotes();
+    await clickNote(second);
+    assert.deepEqual(await page.evaluate(() => window.gakufu.caret), { line: 2, column: 3 });
+    await page.waitForFunction((id) => document.getElementById(id).classList.contains('at-caret'), second);
+    // The caret moved by keys: the next note is marked instead.
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    const third = (await staffNotes())[2];
+    await page.waitForFunction((id) => document.getElementById(id).classList.contains('at-caret'), third);
+    assert.deepEqual(await marked('at-caret'), [third]);
+  }],
+
+  ['the notes playing are marked on the staff, and nothing once stopped', async () => {
+    await typeScore('ぱーと1\nてんぽ60\nど4れ4み4ふぁ4そ4');
+    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 5);
+    await page.evaluate(() => window.gakufu.soundBankReady);
+    await page.click('#play');
+    await page.waitForFunction(() => document.querySelectorAll('#staff g.note.playing').length > 0);
+    await page.waitForTimeout(1200);
+    // One second a note: the second note or the third by now, alone.
+    const now = await marked('playing');
+    assert.equal(now.length, 1, String(now));
+    assert.match(now[0], /^n3_(3|5)_/);
+    await page.click('#stop');
+    assert.deepEqual(await marked('playing'), []);
+  }],
+
+  ['the MusicXML download is the program\'s own file, by the program\'s name', async () => {
+    for (const name of readdirSync(join(root, 'examples')).filter((n) => n.endsWith('楽譜.txt'))) {
+      await page.selectOption('#examples', { label: name.replace(/楽譜\.txt$/, '') });
+      const text = await page.evaluate(() => window.gakufu.getText());
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-musicxml')]);
+      assert.equal(download.suggestedFilename(), name.replace(/楽譜\.txt$/, '五線譜.musicxml'));
+      assert.deepEqual(readFileSync(await download.path()), programSheet(text, name), name);
+    }
+  }],
+
+  ['printing puts the staff alone on A4 pages', async () => {
+    await page.evaluate(() => { window.printed = 0; window.print = () => { window.printed += document.querySelectorAll('#staff-print svg').length; }; });
+    await page.click('#print-staff');
+    await page.waitForFunction(() => window.printed > 0);
+    const pdf = await page.evaluate(() => document.getElementById('staff-print').innerHTML.length);
+    assert.ok(pdf > 1000);
+  }],
+]);
+
+await browser.close();
+server.close();
