@@ -10,3 +10,4 @@ bash tools/build-web.sh
   cmake --build --preset default --target gakufu
 }
 node web/tests/page.test.mjs
+node web/tests/staff.test.mjs

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "check/check.h"
@@ -197,41 +198,50 @@ TEST(MusicXmlTest, PartsNamesTempoAndDynamics) {
   EXPECT_NE(xml.find("<note id=\"n2_10_2_12_1\">"), std::string::npos);
 }
 
-// Every drawn note against the file: in each part, in order, the same keys
-// at the same onsets (exactly, where every length is whole ticks; the file
-// rounds each note of a triplet of triplets, and a gap shifts notes by 3
-// ticks until a later note takes it back, so there they may differ a
-// little).
+// Every drawn note against the file: in each part the same keys at the
+// same onsets (exactly, where every length is whole ticks; the file rounds
+// each note of a triplet of triplets, and a gap shifts notes by 3 ticks
+// until a later note takes it back, so there they may differ a little).
 void ExpectSameNotesAsTheFile(std::u32string_view score, const std::string& name) {
   const Sheet sheet = ReadSheet(score);
   const CheckResult check = CheckScore(score);
-  std::vector<const CheckNote*> notes;
-  std::size_t next = 0;
   // A gap shifts the notes after it by 3 ticks until a note takes it back.
   const double gaps = 3.0 * static_cast<double>(std::count(score.begin(), score.end(), U'間'));
   bool whole = gaps == 0;
   for (const SheetPart& part : sheet.parts)
     for (const SheetEvent& event : part.events)
       whole = whole && event.length % kSheetUnitsPerTick == 0;
-  for (const SheetPart& part : sheet.parts) {
-    for (const SheetEvent& event : part.events) {
-      for (const SheetPitch& pitch : event.pitches) {
-        ASSERT_LT(next, check.notes.size()) << name;
-        const CheckNote& note = check.notes[next++];
-        ASSERT_EQ(note.part, part.slot) << name;
-        ASSERT_EQ(note.key, pitch.key) << name;
-        const double onset = double(event.onset) / kSheetUnitsPerTick;
-        if (whole) {
-          ASSERT_EQ(note.start_tick, onset) << name << " part " << part.slot;
-        } else {
-          ASSERT_NEAR(note.start_tick, onset, gaps + 2 + onset / 50) << name;
-        }
-      }
-    }
+  // Part, onset and key of every note; a key sounded twice at once in a
+  // part is one note.
+  using Note = std::tuple<int, double, int>;
+  std::vector<Note> drawn;
+  for (const SheetPart& part : sheet.parts)
+    for (const SheetEvent& event : part.events)
+      for (const SheetPitch& pitch : event.pitches)
+        drawn.emplace_back(part.slot, double(event.onset) / kSheetUnitsPerTick, pitch.key);
+  std::vector<Note> filed;
+  for (const CheckNote& note : check.notes) filed.emplace_back(note.part, note.start_tick, note.key);
+  std::sort(filed.begin(), filed.end());
+  filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+  std::sort(drawn.begin(), drawn.end());
+  if (whole) {
+    EXPECT_EQ(drawn, filed) << name;
+    return;
   }
-  // The file's notes after the last drawn one are the part tail's only if
-  // none: every sounding note is drawn.
-  EXPECT_EQ(next, check.notes.size()) << name;
+  ASSERT_EQ(drawn.size(), filed.size()) << name;
+  // Keys and parts alike; onsets within the file's rounding.
+  const auto by_part_and_key = [](const Note& a, const Note& b) {
+    return std::tie(std::get<0>(a), std::get<2>(a), std::get<1>(a)) <
+           std::tie(std::get<0>(b), std::get<2>(b), std::get<1>(b));
+  };
+  std::sort(drawn.begin(), drawn.end(), by_part_and_key);
+  std::sort(filed.begin(), filed.end(), by_part_and_key);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    ASSERT_EQ(std::get<0>(drawn[i]), std::get<0>(filed[i])) << name;
+    ASSERT_EQ(std::get<2>(drawn[i]), std::get<2>(filed[i])) << name;
+    const double onset = std::get<1>(drawn[i]);
+    ASSERT_NEAR(std::get<1>(filed[i]), onset, gaps + 2 + onset / 50) << name;
+  }
 }
 
 TEST(MusicXmlTest, EveryNoteAtItsOnsetInTheFile) {

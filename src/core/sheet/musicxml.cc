@@ -567,13 +567,14 @@ class Writer {
     return staves > 1 ? "<staff>" + std::to_string(staff) + "</staff>" : "";
   }
 
-  // Adds a tuplet mark into the notations of the note written at `at`
-  // (all notes of a chord carry it on its first).
+  // Adds a tuplet's end to the notations of the note written at `at` (a
+  // chord carries it on its first note), after any start there: a tuplet
+  // of one note starts and ends on it, in that order.
   void InsertTupletMark(std::size_t at, const std::string& mark) {
     if (at == std::string::npos) return;
-    const std::size_t notations = out_.find("<notations>", at);
+    const std::size_t notations = out_.find("</notations>", at);
     if (notations == std::string::npos) return;
-    out_.insert(notations + 11, mark);
+    out_.insert(notations, mark);
   }
 
   static const char* AccidentalName(int alter) {
@@ -708,8 +709,12 @@ MeasureGrid MeasuresOf(const Sheet& sheet) {
   return grid;
 }
 
-std::string SheetMusicXml(const Sheet& sheet, std::string_view title,
+std::string SheetMusicXml(const Sheet& read, std::string_view title,
                           std::vector<std::string>* notices) {
+  // A score without a part still makes a valid sheet: one part, resting.
+  Sheet empty;
+  if (read.parts.empty()) empty.parts.emplace_back().slot = 1;
+  const Sheet& sheet = read.parts.empty() ? empty : read;
   const MeasureGrid grid = MeasuresOf(sheet);
   std::size_t measures = grid.starts.size() - 1;
   // Up to the measure where the events drawn reach the bound.

@@ -91,9 +91,13 @@ class SheetReading final : public CompilerObserver {
     if (written < length) pieces.insert(pieces.begin(), length - written);
     if (written > length) pieces = {length};
 
-    if (sounds) {
+    const int key = sounds ? static_cast<int>(WholeOfNonNegative(pitch)) : -1;
+    // A key twice in one chord sounds as one and is drawn once (notation
+    // programs refuse the second).
+    const bool again = std::any_of(group_.pitches.begin(), group_.pitches.end(),
+                                   [&](const SheetPitch& p) { return p.key == key; });
+    if (sounds && !again) {
       const std::u32string& text = parts_[slot];
-      const int key = static_cast<int>(WholeOfNonNegative(pitch));
       SheetPitch& drawn = group_.pitches.emplace_back(
           Spell(key, text[note.letter], note.accidental));
       const CharOrigins& at = origins_[slot];
