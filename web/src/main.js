@@ -13,13 +13,9 @@ import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
 import { Staff } from './staff.js';
 import { RefusedLink, fromShareFragment, toShareFragment } from './share.js';
+import { SCORE_SUFFIX, Shelf } from './shelf.js';
 import { isDrumChannel, tempoMap } from './smf.js';
 
-const STORAGE_KEY = 'gakufu.score';
-const REWRITE_KEY = 'gakufu.rewrite';
-
-// The end of a score's name, left out where the examples are listed.
-const SCORE_SUFFIX = '楽譜.txt';
 
 const $ = (id) => document.getElementById(id);
 const converter = new Converter('worker.js');
@@ -108,11 +104,8 @@ const playingMarks = StateField.define({
 });
 const playingMark = Decoration.mark({ class: 'cm-playing' });
 
-const view = new EditorView({
-  parent: $('editor'),
-  state: EditorState.create({
-    doc: '',
-    extensions: [
+// Everything the editor does, for each score's fresh state.
+const editorExtensions = [
       Prec.highest(keymap.of([
         { key: 'Mod-Enter', run: () => (play(false), true) },
         { key: 'F9', run: () => (play(false), true) },
@@ -141,17 +134,45 @@ const view = new EditorView({
           return false;
         },
       }),
-    ],
-  }),
-});
+];
+const view = new EditorView({ parent: $('editor'), state: EditorState.create({ doc: '', extensions: editorExtensions }) });
 
 function text() {
   return view.state.doc.toString();
 }
 
-function setText(value, name = null) {
-  scoreName = name;
+// Replaces the text of the score being edited (the script API's way in).
+function setText(value) {
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: value }, selection: { anchor: 0 } });
+}
+
+// Shows a score of the shelf: a fresh editor (its undo history is its
+// own: Ctrl+Z never reaches another score's text), its switch and name.
+function loadScore(score) {
+  scoreName = shelf.fileNameOf(score);
+  $('rewrite').checked = score.rewrite;
+  view.setState(EditorState.create({ doc: score.text, extensions: editorExtensions }));
+  showShelf();
+  textChanged();
+}
+
+// A link, an example or a file opens as a new score beside the others.
+function openAsNew(score) {
+  const problem = shelf.add(score);
+  showSaved(problem);
+  loadScore(shelf.current);
+}
+
+function showShelf() {
+  const menu = $('scores');
+  menu.replaceChildren(...shelf.scores.map((score) => {
+    const option = document.createElement('option');
+    option.value = score.id;
+    option.textContent = score.name;
+    option.selected = score.id === shelf.currentId;
+    return option;
+  }));
+  $('delete-score').disabled = shelf.scores.length < 2;
 }
 
 function putCaret(at) {
@@ -184,16 +205,20 @@ const storage = {
     }
   },
 };
+const shelf = new Shelf(storage);
 
 function showSaved(problem) {
   $('saved').hidden = problem === null;
   $('saved').textContent = problem ?? '';
+  $('saved-mark').textContent = problem === null ? '保存済み' : '保存されていません';
+  $('saved-mark').classList.toggle('unsaved', problem !== null);
 }
 
 let saveTimer = 0;
 function textChanged() {
   clearTimeout(saveTimer);
-  saveTimer = setTimeout(() => showSaved(storage.set(STORAGE_KEY, text())), 300);
+  $('saved-mark').textContent = '保存中…';
+  saveTimer = setTimeout(() => showSaved(shelf.update(text(), rewrite())), 300);
   refresh();
 }
 
@@ -482,7 +507,7 @@ async function openFile(file) {
       return;
     }
     $('link-notice').hidden = true;
-    setText(decoded.text, file.name);
+    openAsNew({ name: file.name.replace(/\.txt$/i, '').replace(/楽譜$/, '') || file.name, fileName: file.name, text: decoded.text, rewrite: rewrite() });
   })();
   opening = opened.catch(() => {});
   await opened;
@@ -513,7 +538,7 @@ function fillExamples() {
   }
   menu.addEventListener('change', () => {
     const example = examples[Number(menu.value)];
-    if (example) setText(example.text, example.name);
+    if (example) openAsNew({ name: example.name.replace(SCORE_SUFFIX, ''), fileName: example.name, text: example.text });
     menu.value = '';
   });
 }
@@ -530,8 +555,30 @@ function wireControls() {
   });
   $('play-caret').addEventListener('click', () => play(true));
   $('stop').addEventListener('click', stop);
+  $('scores').addEventListener('change', () => {
+    showSaved(shelf.select($('scores').value));
+    loadScore(shelf.current);
+  });
+  $('new-score').addEventListener('click', () => {
+    openAsNew({ name: '新しい楽譜', text: 'ぱーと1\n' });
+    view.focus();
+  });
+  $('rename-score').addEventListener('click', () => {
+    const name = window.prompt('楽譜の新しい名前', shelf.current?.name ?? '');
+    if (name === null) return;
+    showSaved(shelf.rename(name));
+    scoreName = shelf.fileNameOf(shelf.current);
+    showShelf();
+  });
+  $('delete-score').addEventListener('click', () => {
+    const score = shelf.current;
+    if (!score || shelf.scores.length < 2) return;
+    if (!window.confirm(`楽譜「${score.name}」を削除します。元に戻せません。よろしいですか？`)) return;
+    showSaved(shelf.remove());
+    loadScore(shelf.current);
+  });
   $('rewrite').addEventListener('change', () => {
-    storage.set(REWRITE_KEY, rewrite() ? '1' : '0');
+    showSaved(shelf.update(text(), rewrite()));
     refresh();
   });
   $('open').addEventListener('click', () => $('file').click());
@@ -602,7 +649,11 @@ function showLinkNotice(message) {
   $('link-notice').textContent = message;
 }
 
-async function startingText() {
+// A share link in the address (on arrival, or pasted into the open page)
+// opens as a new score; the link is then taken out of the address, so that
+// a reload does not bring it back.
+async function openLink() {
+  if (!location.hash) return false;
   let shared = null;
   try {
     shared = await fromShareFragment(location.hash.slice(1), MAX_SHARED_CHARACTERS);
@@ -611,14 +662,21 @@ async function startingText() {
       ? '共有リンクの楽譜が長すぎるため、開きませんでした。'
       : '共有リンクが壊れているため、楽譜を開けませんでした。');
   }
-  // The link has done its work (or could do none): from here on the text is
-  // the user's own, kept in local storage, and a reload must not bring the
-  // link back.
-  if (location.hash) window.history.replaceState(null, '', location.pathname + location.search);
-  if (shared) return shared;
-  const stored = storage.get(STORAGE_KEY);
-  if (stored !== null) return { text: stored, rewrite: storage.get(REWRITE_KEY) !== '0' };
-  return { text: examples[0].text, rewrite: true, name: examples[0].name };
+  window.history.replaceState(null, '', location.pathname + location.search);
+  if (!shared) return false;
+  $('link-notice').hidden = true;
+  openAsNew({ name: '共有された楽譜', text: shared.text, rewrite: shared.rewrite });
+  return true;
+}
+
+async function start() {
+  if (await openLink()) return;
+  if (shelf.current) {
+    loadScore(shelf.current);
+    return;
+  }
+  const [first] = examples;
+  openAsNew({ name: first.name.replace(SCORE_SUFFIX, ''), fileName: first.name, text: first.text });
 }
 
 // For tests and for pages that embed the playground.
@@ -658,9 +716,8 @@ window.gakufu = {
 
 fillExamples();
 wireControls();
-startingText().then(({ text: value, rewrite: switchOn, name }) => {
-  $('rewrite').checked = switchOn;
-  setText(value, name ?? null);
+start().then(() => {
+  window.addEventListener('hashchange', openLink);
   document.body.classList.add('ready');
   performance.mark('gakufu-ready');
 });

@@ -300,7 +300,7 @@ try {
           .observe(document.getElementById('download-wav'), { childList: true, characterData: true, subtree: true });
       });
       const [wav] = await Promise.all([page.waitForEvent('download'), page.click('#download-wav')]);
-      assert.equal(wav.suggestedFilename(), '演奏.wav');
+      assert.equal(wav.suggestedFilename(), (await page.evaluate(() => window.gakufu.outputName())).replace(/\.mid$/, '.wav'));
       assert.ok((await page.evaluate(() => window.wavLabels)).some((label) => /\d+%/.test(label)), 'progress shown');
 
       // Twenty minutes of whole notes at 40 a minute.
@@ -389,8 +389,60 @@ try {
       }
     }],
 
-    ['the download is named by the program\'s own rule', async () => {
-      assert.equal(await page.evaluate(() => { window.gakufu.setText('ど'); return window.gakufu.outputName(); }), '演奏.mid');
+    ['the download is named by the program\'s own rule, after the score\'s name', async () => {
+      await page.click('#new-score');
+      assert.equal(await page.evaluate(() => window.gakufu.outputName()), '新しい楽譜演奏.mid');
+      page.once('dialog', (dialog) => dialog.accept('わたしの歌'));
+      await page.click('#rename-score');
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-midi')]);
+      assert.equal(download.suggestedFilename(), 'わたしの歌演奏.mid');
+    }],
+
+    ['a link, an example or a dropped file opens as a new score; the saved ones stay, on the next visit too', async () => {
+      const fragment = await page.evaluate(async () => {
+        window.gakufu.setText('ぱーと1\nそ4');
+        document.getElementById('share-url').value = '';
+        document.getElementById('share').click();
+        while (!document.getElementById('share-url').value) await new Promise((r) => setTimeout(r, 10));
+        return new URL(document.getElementById('share-url').value).hash;
+      });
+      const visitor = await openPage(browser, server.url, { fragment, storage: 'ぱーと1\nみ' });
+      try {
+        const names = () => visitor.$$eval('#scores option', (options) => options.map((o) => o.textContent));
+        assert.deepEqual(await names(), ['楽譜', '共有された楽譜']);
+        assert.equal(await visitor.evaluate(() => window.gakufu.getText()), 'ぱーと1\nそ4');
+        // Undo stays within the score: it never empties the editor.
+        await visitor.click('.cm-content');
+        await visitor.keyboard.press('Control+z');
+        assert.equal(await visitor.evaluate(() => window.gakufu.getText()), 'ぱーと1\nそ4');
+        // An example opens beside them.
+        await visitor.selectOption('#examples', { label: '春' });
+        assert.deepEqual(await names(), ['楽譜', '共有された楽譜', '春']);
+        // The visitor's own score is where it was.
+        await visitor.selectOption('#scores', { label: '楽譜' });
+        assert.equal(await visitor.evaluate(() => window.gakufu.getText()), 'ぱーと1\nみ');
+        await visitor.click('.cm-content');
+        await visitor.keyboard.press('Control+End');
+        await visitor.keyboard.type('ふぁ');
+        await visitor.waitForFunction(() => document.getElementById('saved-mark').textContent === '保存済み');
+        // A link pasted into the open page opens too.
+        await visitor.evaluate((f) => { location.hash = f; }, fragment);
+        await visitor.waitForFunction(() => document.querySelectorAll('#scores option').length === 4);
+        assert.equal(await visitor.evaluate(() => location.hash), '');
+        assert.equal(await visitor.evaluate(() => window.gakufu.getText()), 'ぱーと1\nそ4');
+        // The next visit finds them all, at the score last shown.
+        await visitor.reload();
+        await visitor.waitForSelector('body.ready');
+        assert.deepEqual(await names(), ['楽譜', '共有された楽譜', '春', '共有された楽譜 (2)']);
+        await visitor.selectOption('#scores', { label: '楽譜' });
+        assert.equal(await visitor.evaluate(() => window.gakufu.getText()), 'ぱーと1\nみふぁ');
+        // Deleting asks first, and takes only that score.
+        visitor.once('dialog', (dialog) => dialog.accept());
+        await visitor.click('#delete-score');
+        assert.deepEqual(await names(), ['共有された楽譜', '春', '共有された楽譜 (2)']);
+      } finally {
+        await visitor.context().close();
+      }
     }],
 
     ['an offline render of drums is heard, of rests alone is silent', async () => {
