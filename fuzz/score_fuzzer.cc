@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "check/check.h"
 #include "convert/conversion.h"
 #include "midi/smf_writer.h"
 #include "platform/text_decoding.h"
 #include "score/score_reader.h"
+#include "sheet/musicxml.h"
+#include "sheet/sheet.h"
 #include "support/smf_check.h"
 
 namespace {
@@ -63,6 +67,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   gakufu::CheckResultJson(check, "score");
+
+  // The sheet music: every sounding note of the file drawn (a key twice at
+  // once in a part drawn once), every part as many measures long, every
+  // tuplet that begins ended.
+  const gakufu::Sheet sheet = gakufu::ReadSheet(text, options);
+  std::size_t drawn = 0;
+  for (const gakufu::SheetPart& part : sheet.parts)
+    for (const gakufu::SheetEvent& event : part.events) drawn += event.pitches.size();
+  std::vector<std::tuple<int, double, int>> sounding;
+  for (const gakufu::CheckNote& note : check.notes)
+    sounding.emplace_back(note.part, note.start_tick, note.key);
+  std::sort(sounding.begin(), sounding.end());
+  sounding.erase(std::unique(sounding.begin(), sounding.end()), sounding.end());
+  const std::string xml = gakufu::SheetMusicXml(sheet, "score");
+  const auto count = [&](std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = xml.find(what); at != std::string::npos; at = xml.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::size_t parts = std::max<std::size_t>(1, sheet.parts.size());
+  if ((check.midi == result.midi && drawn != sounding.size() && result.notices.empty()) ||
+      count("<measure ") % parts != 0 || count("<measure ") != count("</measure>") ||
+      count("<tuplet type=\"start\"") != count("<tuplet type=\"stop\"")) {
+    std::fprintf(stderr, "the sheet music is broken: %zu notes drawn, %zu sounding\n",
+                 drawn, sounding.size());
+    std::abort();
+  }
 
   // Played from a place (a line and column picked from the input's size),
   // the conversion and the check still agree, and the file is sound.

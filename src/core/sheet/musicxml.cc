@@ -711,10 +711,14 @@ MeasureGrid MeasuresOf(const Sheet& sheet) {
 
 std::string SheetMusicXml(const Sheet& read, std::string_view title,
                           std::vector<std::string>* notices) {
-  // A score without a part still makes a valid sheet: one part, resting.
-  Sheet empty;
-  if (read.parts.empty()) empty.parts.emplace_back().slot = 1;
-  const Sheet& sheet = read.parts.empty() ? empty : read;
+  // Parts with nothing to draw (a part of comments alone) are left out;
+  // a score without any still makes a valid sheet: one part, resting.
+  Sheet sheet;
+  for (const SheetPart& part : read.parts) {
+    if (!part.events.empty() || !part.tempi.empty() || !part.programs.empty())
+      sheet.parts.push_back(part);
+  }
+  if (sheet.parts.empty()) sheet.parts.emplace_back().slot = 1;
   const MeasureGrid grid = MeasuresOf(sheet);
   std::size_t measures = grid.starts.size() - 1;
   // Up to the measure where the events drawn reach the bound.
