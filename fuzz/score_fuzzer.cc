@@ -86,9 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = xml.find(what); at != std::string::npos; at = xml.find(what, at + 1)) ++n;
     return n;
   };
-  const std::size_t parts = std::max<std::size_t>(1, sheet.parts.size());
-  if ((check.midi == result.midi && drawn != sounding.size() && result.notices.empty()) ||
-      count("<measure ") % parts != 0 || count("<measure ") != count("</measure>") ||
+  const std::size_t drawn_parts = count("<part id=");
+  // A gap (間) inside a chord sounds its notes 3 ticks apart, where the
+  // sheet draws them together and a key twice once: there the sheet has at
+  // most the file's notes.
+  const bool gaps = text.find(U'間') != std::u32string::npos;
+  const bool counts_differ = gaps ? drawn > sounding.size() : drawn != sounding.size();
+  if ((check.midi == result.midi && counts_differ && result.notices.empty()) ||
+      drawn_parts == 0 || count("<measure ") % drawn_parts != 0 || count("<measure ") != count("</measure>") ||
       count("<tuplet type=\"start\"") != count("<tuplet type=\"stop\"")) {
     std::fprintf(stderr, "the sheet music is broken: %zu notes drawn, %zu sounding\n",
                  drawn, sounding.size());

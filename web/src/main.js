@@ -110,7 +110,11 @@ const editorExtensions = [
         { key: 'Mod-Enter', run: () => (play(false), true) },
         { key: 'F9', run: () => (play(false), true) },
         { key: 'Escape', run: () => (stop(), true) },
+        { key: 'F8', run: () => (stepFinding(false), true) },
+        { key: 'Shift-F8', run: () => (stepFinding(true), true) },
       ])),
+      // What a screen reader calls the editor.
+      EditorView.contentAttributes.of({ 'aria-label': '楽譜の文字' }),
       lineNumbers(),
       highlightActiveLineGutter(),
       highlightActiveLine(),
@@ -296,7 +300,15 @@ function showFindings(result) {
     item.dataset.kind = finding.kind;
     if (finding.at) {
       item.textContent = `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}`;
+      // Reached and opened by keyboard as well (Tab, then Enter or Space).
+      item.tabIndex = 0;
+      item.setAttribute('role', 'button');
       item.addEventListener('click', () => putCaret(finding.at));
+      item.addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter' && event.key !== ' ') return;
+        event.preventDefault();
+        putCaret(finding.at);
+      });
     } else {
       item.textContent = finding.message;  // about the whole score
     }
@@ -310,6 +322,22 @@ function showFindings(result) {
   }
   $('findings').replaceChildren(...items);
   $('findings-none').hidden = items.length > 0;
+  $('findings-count').textContent = items.length > 0 ? `${items.length} 件` : '';
+}
+
+// F8 takes the caret to the next finding after it, Shift+F8 to the one
+// before (round the end), as editors step through problems.
+function stepFinding(backwards) {
+  const places = (latest?.result.findings ?? []).filter((f) => f.at).map((f) => f.at);
+  if (places.length === 0) return;
+  const caret = caretAt();
+  const key = (at) => at.line * 1e6 + at.column;
+  places.sort((a, b) => key(a) - key(b));
+  const here = key(caret);
+  const next = backwards
+    ? [...places].reverse().find((at) => key(at) < here) ?? places[places.length - 1]
+    : places.find((at) => key(at) > here) ?? places[0];
+  putCaret(next);
 }
 
 // --- playing
@@ -627,6 +655,9 @@ function wireControls() {
       play(false);
     } else if (event.key === 'Escape') {
       stop();
+    } else if (event.key === 'F8') {
+      event.preventDefault();
+      stepFinding(event.shiftKey);
     }
   });
   document.addEventListener('dragover', (event) => event.preventDefault());

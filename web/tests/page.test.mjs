@@ -156,6 +156,27 @@ try {
       assert.deepEqual(readFileSync(await download.path()), programOutput(bytes, true));
     }],
 
+    ['F8 and Shift+F8 step the caret through the findings; a finding is opened from the keyboard', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nどわれ\nみ楽器200\nふぁを'));
+      await page.waitForFunction(() => document.querySelectorAll('#findings li.finding').length === 3);
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+Home');
+      const caret = () => page.evaluate(() => window.gakufu.caret);
+      await page.keyboard.press('F8');
+      assert.deepEqual(await caret(), { line: 2, column: 2 });
+      await page.keyboard.press('F8');
+      assert.deepEqual(await caret(), { line: 3, column: 2 });
+      await page.keyboard.press('Shift+F8');
+      assert.deepEqual(await caret(), { line: 2, column: 2 });
+      await page.keyboard.press('Shift+F8');
+      assert.deepEqual(await caret(), { line: 4, column: 3 });  // round the end
+      // Tab to the list, Enter on the third finding.
+      await page.focus('#findings li.finding:nth-child(3)');
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await caret(), { line: 4, column: 3 });
+      assert.equal(await page.textContent('#findings-count'), '3 件');
+    }],
+
     ['a finding is underlined on the line it names and listed; a click on it puts the caret there', async () => {
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4\nど4xyzれ4'));
       await page.waitForSelector('#findings li.finding');
