@@ -747,6 +747,8 @@ window.gakufu = {
 
 fillExamples();
 wireControls();
+// The roll draws in the page's colours: again when they change.
+window.matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => roll.draw());
 start().then(() => {
   window.addEventListener('hashchange', openLink);
   document.body.classList.add('ready');

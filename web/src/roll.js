@@ -79,12 +79,16 @@ export class PianoRoll {
     this.layout();
     const g = this.canvas.getContext('2d');
     g.clearRect(0, 0, this.width, this.height);
-    // A darker band for each C, so the octaves can be told apart.
-    g.fillStyle = '#eef0f4';
+    // The page's colours (light or dark), from its style sheet.
+    const style = getComputedStyle(this.canvas);
+    const colour = (name, fallback) => style.getPropertyValue(name).trim() || fallback;
+    // A band for each black key and a line under each C, so the octaves
+    // can be told apart.
+    g.fillStyle = colour('--roll-band', '#eef0f4');
     for (let key = this.low; key <= this.high; ++key) {
       if ([1, 3, 6, 8, 10].includes(key % 12)) g.fillRect(0, this.y(key), this.width, this.rowHeight);
     }
-    g.fillStyle = '#c8ccd6';
+    g.fillStyle = colour('--roll-line', '#c8ccd6');
     for (let key = this.low; key <= this.high; ++key) {
       if (key % 12 === 0) g.fillRect(0, this.y(key) + this.rowHeight - 1, this.width, 1);
     }

@@ -156,6 +156,30 @@ try {
       assert.deepEqual(readFileSync(await download.path()), programOutput(bytes, true));
     }],
 
+    ['a system in dark mode gets a dark page, editor and roll; the staff keeps its white paper', async () => {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme: 'dark' });
+      try {
+        const dark = await context.newPage();
+        await dark.goto(server.url);
+        await dark.waitForSelector('body.ready');
+        const luminance = (colour) => {
+          const [r, g, b] = colour.match(/\d+/g).map(Number);
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const colours = await dark.evaluate(() => ({
+          page: getComputedStyle(document.documentElement).backgroundColor,
+          editor: getComputedStyle(document.querySelector('.cm-editor')).backgroundColor,
+          text: getComputedStyle(document.querySelector('.cm-content')).color,
+          band: getComputedStyle(document.getElementById('roll')).getPropertyValue('--roll-band'),
+        }));
+        assert.ok(luminance(colours.page) < 60 && luminance(colours.editor) < 60, JSON.stringify(colours));
+        assert.ok(luminance(colours.text) > 180, colours.text);
+        assert.notEqual(colours.band.trim(), '#eef0f4');
+      } finally {
+        await context.close();
+      }
+    }],
+
     ['F8 and Shift+F8 step the caret through the findings; a finding is opened from the keyboard', async () => {
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nどわれ\nみ楽器200\nふぁを'));
       await page.waitForFunction(() => document.querySelectorAll('#findings li.finding').length === 3);
