@@ -62,8 +62,14 @@ for score in "$package/見本/"*楽譜.txt; do
   printf '!insertmacro RemoveIfUnchanged "見本\\%s"\n${If} $0 == 1\n  Delete "$INSTDIR\\見本\\%s"\n${EndIf}\n' \
     "$name" "${name%楽譜.txt}演奏.mid"
 done >"$examples"
+# The licence page's box wraps lines itself: one line a paragraph, so
+# that the text is not broken twice.
+awk 'NF { line = line (line == "" ? "" : " ") $0; next }
+     { print line; print ""; line = "" }
+     END { if (line != "") print line }' LICENSE | sed 's/$/\r/' >"$stage/licence-page.txt"
 setup=$root/build/release/gakufu-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$package" \
   -DPICTURES="$root/data/windows" -DOUTFILE="$setup" \
-  -DEXAMPLES_LIST="$examples" data/windows/installer.nsi
+  -DEXAMPLES_LIST="$examples" -DLICENCE_PAGE="$stage/licence-page.txt" \
+  data/windows/installer.nsi
 echo "Wrote $setup"

@@ -8,7 +8,7 @@
 ;
 ; Built by tools/make-release.sh from the staged release folder:
 ;   makensis -DVERSION=0.1.0 -DSTAGE=<folder> -DPICTURES=<folder> -DOUTFILE=<exe>
-;            -DEXAMPLES_LIST=<nsh> installer.nsi
+;            -DEXAMPLES_LIST=<nsh> -DLICENCE_PAGE=<txt> installer.nsi
 ; /S installs or uninstalls silently (to the default folder, or /D=folder),
 ; with every option on.
 
@@ -38,6 +38,8 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ; The line at the foot of every page names the program, not the tool
 ; that made the installer.
 BrandingText "gakufu ${VERSION}"
+; In the words of the pages ("gakufu を入れます"); it also fits the button.
+InstallButtonText "入れる(&I)"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1041 "ProductName" "gakufu"
@@ -69,11 +71,11 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright (c) 2026 gakufu developer
 !define MUI_LICENSEPAGE_TEXT_TOP "だれでも無料で使い、コピーし、配ることができます（英語の原文）。"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "使うのに同意はいりません。中に入っているほかのプログラムの部品のライセンスは、インストール先の THIRD-PARTY-NOTICES.txt にあります。"
 !define MUI_LICENSEPAGE_BUTTON "次へ(&N) >"
-!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${LICENCE_PAGE}"
 
 !define MUI_PAGE_HEADER_TEXT "使い方の選択"
 !define MUI_PAGE_HEADER_SUBTEXT "楽譜から gakufu を呼び出す方法を選んでください。"
-!define MUI_COMPONENTSPAGE_TEXT_TOP "入れるものにチェックを付けてください。あとから変えるには、もう一度インストールしてください。"
+!define MUI_COMPONENTSPAGE_TEXT_TOP "楽譜を右クリックしたときの「gakufu で演奏」「gakufu で確かめる」と、「送る」の中の gakufu を入れるか選べます。あとから変えるには、もう一度インストールしてください。"
 !define MUI_COMPONENTSPAGE_TEXT_COMPLIST "入れるもの:"
 !insertmacro MUI_PAGE_COMPONENTS
 
@@ -90,7 +92,7 @@ Var StartMenuFolder
 !define MUI_STARTMENUPAGE_TEXT_TOP "スタート メニューの、gakufu・操作ガイド・はじめにお読みください・見本の楽譜を入れるフォルダを選んでください。"
 !define MUI_STARTMENUPAGE_TEXT_CHECKBOX "スタート メニューに入れない"
 !define MUI_PAGE_HEADER_TEXT "スタート メニュー"
-!define MUI_PAGE_HEADER_SUBTEXT "gakufu をスタート メニューのどこに入れるか選んでください。"
+!define MUI_PAGE_HEADER_SUBTEXT "スタート メニューのフォルダを選んでください。"
 !insertmacro MUI_PAGE_STARTMENU Application $StartMenuFolder
 
 !define MUI_PAGE_HEADER_TEXT "インストールしています"
@@ -162,7 +164,7 @@ Section "gakufu 本体（必ず入れます）" SecProgram
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
-Section "楽譜の右クリックに「gakufu で演奏」「gakufu で確かめる」" SecVerbs
+Section "楽譜の右クリックに出す" SecVerbs
   ; A reinstall without this option takes away what an earlier one added.
   DeleteRegKey HKCU "${VERBS_KEY}\gakufu.play"
   DeleteRegKey HKCU "${VERBS_KEY}\gakufu.check"
