@@ -89,7 +89,9 @@ desktop "$(winepath -w "$user_dir/Local/Programs/gakufu/gakufu.exe")" --check-wi
   "$(winpath "$work/曲/練習楽譜.txt")" &
 shot check-report-box 4
 xdotool key Return
-wineserver -w
+# Wine's desktop window may outlive the program: end the session instead
+# of waiting for it.
+sleep 1; wineserver -k; sleep 1
 
 # A written file with nothing to play it: the failure box with its cause
 # and next step.
@@ -97,4 +99,4 @@ desktop "$(winepath -w "$user_dir/Local/Programs/gakufu/gakufu.exe")" \
   "$(winpath "$work/曲/練習楽譜.txt")" &
 shot failure-no-player 5
 xdotool key Return
-wineserver -w
+sleep 1; wineserver -k
