@@ -4,11 +4,14 @@
 # the registry holds them, the check's report box, a failure box and
 # `--help` in a command prompt at code page 932. Wine runs as Japanese
 # Windows on a virtual X display (Xvfb), in a prefix of its own.
-# Usage: tools/windows-screens.sh [OUT_DIR]   (PNG files, build/screens by default)
+# Usage: tools/windows-screens.sh [OUT_DIR [DPI]]
+#   PNG files in OUT_DIR (build/screens by default), the display at DPI
+#   dots per inch (96 by default; 144 is Windows' 150 % scaling).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$(realpath -m "${1:-build/screens}")
+dpi=${2:-96}
 tools/need-packages.sh xvfb xdotool imagemagick wine wine64 locales fonts-ipafont-gothic
 mkdir -p "$out"
 tools/make-release.sh >/dev/null
@@ -22,7 +25,8 @@ localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
 export LOCPATH=$work/locale
 export LC_ALL=ja_JP.UTF-8
 display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+size=$((1024 * dpi / 96))x$((768 * dpi / 96))
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -34,10 +38,12 @@ export DISPLAY=$display
 sleep 1
 wine wineboot -i >/dev/null 2>&1 || true
 wineserver -w
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+wineserver -w
 
 # Wine's own desktop window gives the windows title bars without a window
 # manager.
-desktop() { wine explorer /desktop=gakufu,1024x768 "$@"; }
+desktop() { wine explorer /desktop=gakufu,"$size" "$@"; }
 shot() {  # NAME: the screen after the window has settled
   sleep "${2:-3}"
   import -window root "$out/$1.png"
@@ -100,3 +106,15 @@ desktop "$(winepath -w "$user_dir/Local/Programs/gakufu/gakufu.exe")" \
 shot failure-no-player 5
 xdotool key Return
 sleep 1; wineserver -k
+
+# A copy of gakufu.exe away from the installed folder, started with no
+# score to find: box A answered No, box C Yes; the installed guide opens.
+mkdir -p "$work/コピー"
+cp "$user_dir/Local/Programs/gakufu/gakufu.exe" "$work/コピー/gakufu.exe"
+(cd "$work/コピー" && desktop "$(winpath "$work/コピー/gakufu.exe")") &
+sleep 5
+xdotool key n
+sleep 2
+xdotool key Return
+shot copied-program-opens-the-guide 6
+wineserver -k
