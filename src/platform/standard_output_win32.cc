@@ -121,16 +121,23 @@ class StandardStream final : public OutputStream {
     return text.size();
   }
 
-  // The text in the readers' code page, every line ended by CR LF.
-  std::string ForReading(std::wstring wide) {
-    UINT code_page = GetConsoleOutputCP();
-    if (code_page == 0) {
+  // The code page readers of a file or a pipe expect, asked once.
+  UINT ReadersCodePage() {
+    if (code_page_ != 0) return code_page_;
+    code_page_ = GetConsoleOutputCP();
+    if (code_page_ == 0) {
       // Redirected in a command prompt, the program has no console yet:
       // the prompt's own code page (chcp) is the one its `type` reads.
       AttachConsole(ATTACH_PARENT_PROCESS);
-      code_page = GetConsoleOutputCP();
+      code_page_ = GetConsoleOutputCP();
     }
-    if (code_page == 0) code_page = GetACP();
+    if (code_page_ == 0) code_page_ = GetACP();
+    return code_page_;
+  }
+
+  // The text in the readers' code page, every line ended by CR LF.
+  std::string ForReading(std::wstring_view wide) {
+    const UINT code_page = ReadersCodePage();
     std::wstring lines;
     lines.reserve(wide.size() + wide.size() / 16);
     for (wchar_t c : wide) {
@@ -181,6 +188,7 @@ class StandardStream final : public OutputStream {
   HANDLE opened_ = INVALID_HANDLE_VALUE;
   bool console_ = false;
   bool after_cr_ = false;
+  UINT code_page_ = 0;
   std::string pending_;
 };
 
