@@ -4,14 +4,17 @@
 # every bundled example, one score saved in each encoding an editor may
 # use, a score found through a real shortcut of the Recent folder, and the
 # guidance path when there is no score at all, a path longer than 260
-# characters, command lines as cmd hands them over, and the installer:
-# install, 送る, uninstall with an edited example.
+# characters, command lines as cmd hands them over (and what they write to
+# a file: text in code page 932 with CR LF), and the installer: install
+# with the right-click commands for scores, the check through them, 送る
+# with one and two scores, a reinstall and an uninstall with an edited
+# example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 tools/need-packages.sh cmake ninja-build g++ libgtest-dev googletest \
-  g++-mingw-w64-x86-64-posix wine wine64 nsis
+  g++-mingw-w64-x86-64-posix wine wine64 nsis locales
 
 # The Linux build is the reference for the bytes of every MIDI file.
 [ -f build/default/CMakeCache.txt ] || cmake --preset default >/dev/null
@@ -28,6 +31,14 @@ WINEPREFIX=$(mktemp -d /tmp/gakufu-wine.XXXXXX)
 work=$(mktemp -d /tmp/gakufu-e2e.XXXXXX)
 export WINEPREFIX
 unset DISPLAY WAYLAND_DISPLAY
+# Wine as on Japanese Windows, code page 932. The locale is compiled into
+# the work folder, which glibc reads through LOCPATH: nothing is installed
+# on the machine for it.
+mkdir -p "$work/locale"
+localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
+[ -d "$work/locale/ja_JP.UTF-8" ] || { echo "FAIL: cannot make the ja_JP.UTF-8 locale"; exit 1; }
+export LOCPATH=$work/locale
+export LC_ALL=ja_JP.UTF-8
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX" "$work"
@@ -122,7 +133,12 @@ command_lines=$work/コマンド
 mkdir -p "$command_lines"
 cp "$source" "$command_lines/春楽譜.txt"
 cp "$source" "$command_lines/x y楽譜.txt"
-(cd "$command_lines" && "$linux" --check "x y楽譜.txt" >"$work/check-reference.txt") || true
+# What a redirection gets from gakufu.exe: the text in the console's code
+# page, 932, with CR LF; 〜 has no code there and is written ～.
+to_cp932() { sed -e 's/〜/～/g' -e 's/$/\r/' | iconv -f UTF-8 -t CP932; }
+check_status=0
+(cd "$command_lines" && "$linux" --check "x y楽譜.txt" >"$work/check-reference.utf8") || check_status=$?
+to_cp932 <"$work/check-reference.utf8" >"$work/check-reference.txt"
 for line in '"%GAKUFU%" !%SCORE% 2>nul' '"%GAKUFU%" "!%SCORE%" >nul'; do
   rm -f "$command_lines/"*演奏.mid
   status=0
@@ -136,6 +152,18 @@ status=0
 SCORE="x y楽譜.txt" run_cmd "$command_lines" '"%GAKUFU%" --check "%SCORE%" > report.txt' || status=$?
 check 'cmd: --check "x y楽譜.txt" > report.txt' "$work/check-reference.txt" "$command_lines/report.txt"
 expect "cmd: --check with a trailing blank, exit status not 2" test "$status" -ne 2
+# The help to a file, for `type` and Notepad: code page 932 (iconv reads it
+# strictly), CR LF, and the batch file that waits for the check named.
+SCORE= run_cmd "$command_lines" '"%GAKUFU%" --help > help.txt' || true
+help_in_cp932() {
+  iconv -f CP932 -t UTF-8 "$command_lines/help.txt" | grep -q 'gakufu-check.cmd' &&
+    ! LC_ALL=C grep -qv $'\r$' "$command_lines/help.txt"
+}
+expect "cmd: --help > help.txt is in code page 932 with CR LF" help_in_cp932
+# JSON stays UTF-8 with LF, as its readers expect.
+(cd "$command_lines" && "$linux" --check --json "x y楽譜.txt" >"$work/json-reference.txt") || true
+SCORE="x y楽譜.txt" run_cmd "$command_lines" '"%GAKUFU%" --check --json "%SCORE%" > report.json' || true
+check 'cmd: --check --json > report.json' "$work/json-reference.txt" "$command_lines/report.json"
 
 # No argument and no score anywhere: the guidance box (answered with its
 # default, Cancel) ends the run without writing anything.
@@ -186,7 +214,8 @@ user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | grep -v /Public/ | head
 installed=$user_dir/Local/Programs/gakufu
 send_to=$user_dir/Roaming/Microsoft/Windows/SendTo/gakufu.lnk
 start_menu="$user_dir/Roaming/Microsoft/Windows/Start Menu/Programs/gakufu"
-for file in gakufu.exe QZ操作ガイド.txt はじめにお読みください.txt アンインストール.exe 見本/春楽譜.txt; do
+for file in gakufu.exe gakufu-check.cmd QZ操作ガイド.txt はじめにお読みください.txt \
+    LICENSE.txt THIRD-PARTY-NOTICES.txt アンインストール.exe 見本/春楽譜.txt; do
   expect "installed $file" test -f "$installed/$file"
 done
 windows_guide() {
@@ -195,6 +224,77 @@ windows_guide() {
 }
 expect "the guide is the Windows guide" windows_guide
 expect "Start-menu entry" test -f "$start_menu/gakufu.lnk"
+expect "Start-menu entry for the read-me" test -f "$start_menu/はじめにお読みください.lnk"
+notices_name_the_runtime() {
+  grep -q 'winpthreads' "$installed/THIRD-PARTY-NOTICES.txt" &&
+    grep -q 'MIT License' "$installed/LICENSE.txt"
+}
+expect "the licence and the notices of the runtime are installed" notices_name_the_runtime
+# The right-click commands, read from the registry as Wine keeps it: both
+# on text files whose name ends in 楽譜.txt, nothing anywhere else in the
+# user's classes (a plain .txt gets neither).
+timeout 120 wine reg export 'HKCU\Software\Classes' "$(winpath "$work/classes.reg")" /y >/dev/null 2>&1 || true
+iconv -f UTF-16 -t UTF-8 "$work/classes.reg" | tr -d '\r' >"$work/classes.txt"
+verbs='[HKEY_CURRENT_USER\Software\Classes\SystemFileAssociations\.txt\shell\gakufu.'
+verb_value() {  # VERB NAME: the value's data as the export writes it
+  # Through the environment: awk would read the backslashes of -v values.
+  KEY="$verbs$1]" NAME=$2 awk '
+    $0 == ENVIRON["KEY"] { inside = 1; next }
+    /^\[/ { inside = 0 }
+    inside && index($0, ENVIRON["NAME"] "=") == 1 {
+      print substr($0, length(ENVIRON["NAME"]) + 2)
+    }' "$work/classes.txt"
+}
+expect "right-click: gakufu で演奏" test "$(verb_value play '@')" = '"gakufu で演奏"'
+expect "right-click: gakufu で確かめる" test "$(verb_value check '@')" = '"gakufu で確かめる"'
+for verb in play check; do
+  expect "right-click $verb: only on names ending in 楽譜.txt" \
+    test "$(verb_value "$verb" '"AppliesTo"')" = '"System.FileName:\"*楽譜.txt\""'
+done
+others=$(grep -i '^\[.*gakufu' "$work/classes.txt" | grep -vF "$verbs" || true)
+expect "right-click: no command on other files${others:+: $others}" test -z "$others"
+# The filter as Explorer applies it, a wildcard on the file's name.
+filter_matches() {
+  python3 - "$@" <<'PY'
+import fnmatch, sys
+pattern = "*楽譜.txt"
+wanted = {"春楽譜.txt": True, "楽譜.txt": True, "メモ.txt": False, "楽譜メモ.txt": False}
+sys.exit(0 if all(fnmatch.fnmatchcase(n, pattern) == w for n, w in wanted.items()) else 1)
+PY
+}
+expect "right-click: the filter takes scores and leaves other text files" filter_matches
+# "gakufu で確かめる" as Explorer runs it: the registered command, %1 the
+# score. Two findings go in a box (answered at once without a display,
+# nothing written); twelve in a text file in the temporary folder.
+check_command=$(verb_value 'check\command' '@' | sed -e 's/^"//' -e 's/"$//' -e 's/\\"/"/g' -e 's/\\\\/\\/g')
+mistakes=$work/確かめ
+mkdir -p "$mistakes"
+{ printf 'ぱーと1\r\nどれみ\r\n'; printf 'わ\r\n%.0s' 1 2; } >"$mistakes/少し楽譜.txt"
+{ printf 'ぱーと1\r\nどれみ\r\n'; printf 'わ\r\n%.0s' $(seq 12); } >"$mistakes/多い楽譜.txt"
+for name in 少し 多い; do
+  status=0
+  SCORE=$(winpath "$mistakes/${name}楽譜.txt") run_cmd "$mistakes" "${check_command//%1/%SCORE%}" || status=$?
+  expect "gakufu で確かめる on ${name}楽譜.txt: exit status 1 (findings)" test "$status" -eq 1
+done
+# The user's temporary folder, wherever this Wine keeps it.
+reports=$(find "$WINEPREFIX/drive_c/users" -name '*楽譜の確認.txt' 2>/dev/null)
+expect "gakufu で確かめる, two findings: shown in a box, no file" \
+  eval '! grep -q 少し <<<"$reports"'
+long_report=$(grep 多い <<<"$reports" | head -1)
+long_report() {
+  [ -f "$long_report" ] && iconv -f UTF-8 -t UTF-8 "$long_report" >/dev/null &&
+    head -c 3 "$long_report" | cmp -s - <(printf '\xEF\xBB\xBF') &&
+    grep -q '読み飛ばす所が 12 か所' "$long_report" &&
+    grep -q '14 行目の 1 文字目' "$long_report"
+}
+expect "gakufu で確かめる, twelve findings: the whole report in a text file" long_report
+# The batch file beside gakufu.exe waits for the check and passes on its
+# status; its report is the one gakufu.exe writes.
+status=0
+SCORE="x y楽譜.txt" INSTALLED=$(winpath "$installed") \
+  run_cmd "$command_lines" 'call "%INSTALLED%\gakufu-check.cmd" "%SCORE%" > report2.txt' || status=$?
+check "gakufu-check.cmd \"x y楽譜.txt\" > report2.txt" "$work/check-reference.txt" "$command_lines/report2.txt"
+expect "gakufu-check.cmd: the check's exit status ($check_status)" test "$status" -eq "$check_status"
 expect "送る entry" test -f "$send_to"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\gakufu'
 registered() { wine reg query "$uninstall_key" >/dev/null 2>&1; }
@@ -208,6 +308,17 @@ timeout 120 wine start /wait "$(winepath -w "$send_to")" "$(winpath "$sent/送�
 for _ in $(seq 50); do [ -s "$played" ] && break; sleep 0.2; done
 check "score sent through 送る, written" "$reference/春演奏.mid" "$sent/送った演奏.mid"
 check "score sent through 送る, played" "$reference/春演奏.mid" "$played"
+# Two scores sent together: each is written, the last one played.
+cp "$source" "$sent/一つ目楽譜.txt"
+cp "$reference/ロック演奏.mid" "$work/rock.mid"
+cp examples/ロック楽譜.txt "$sent/二つ目楽譜.txt"
+rm -f "$played"
+timeout 120 wine start /wait "$(winepath -w "$send_to")" \
+  "$(winpath "$sent/一つ目楽譜.txt")" "$(winpath "$sent/二つ目楽譜.txt")" || true
+for _ in $(seq 50); do [ -s "$played" ] && break; sleep 0.2; done
+check "two scores through 送る: the first written" "$reference/春演奏.mid" "$sent/一つ目演奏.mid"
+check "two scores through 送る: the second written" "$reference/ロック演奏.mid" "$sent/二つ目演奏.mid"
+check "two scores through 送る: the second played" "$reference/ロック演奏.mid" "$played"
 # An example the user edited, and the MIDI files playing both examples
 # wrote: the uninstaller keeps the edited score with its MIDI file and
 # takes away the unchanged one with its own.
@@ -215,6 +326,13 @@ printf 'ど4れ4み4\r\n' >>"$installed/見本/春楽譜.txt"
 cp "$installed/見本/春楽譜.txt" "$work/edited.txt"
 cp "$reference/春演奏.mid" "$installed/見本/春演奏.mid"
 cp "$reference/ロック演奏.mid" "$installed/見本/ロック演奏.mid"
+# Reinstalling (the way to update) keeps the edited example as it is.
+rm "$installed/見本/ロック楽譜.txt"
+timeout 120 wine "build/release/gakufu-$version-setup.exe" /S
+wineserver -w
+expect "reinstalled: the edited example as the user left it" \
+  cmp -s "$work/edited.txt" "$installed/見本/春楽譜.txt"
+expect "reinstalled: a missing example put back" test -f "$installed/見本/ロック楽譜.txt"
 timeout 120 wine "$installed/アンインストール.exe" /S
 wineserver -w
 left=$(cd "$installed" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
@@ -226,6 +344,9 @@ rm -rf "$installed"
 expect "uninstalled: 送る entry gone" test ! -e "$send_to"
 expect "uninstalled: Start-menu folder gone" test ! -e "$start_menu"
 expect "uninstalled: registration gone" eval '! registered'
+timeout 120 wine reg export 'HKCU\Software\Classes' "$(winpath "$work/classes-after.reg")" /y >/dev/null 2>&1 || true
+verbs_left() { iconv -f UTF-16 -t UTF-8 "$work/classes-after.reg" | grep -qi '^\[.*gakufu'; }
+expect "uninstalled: right-click commands gone" eval '! verbs_left'
 
 entries=$(desktop_entries_since_start)
 expect "no menu entries in the home folder${entries:+: $entries}" test -z "$entries"

@@ -26,3 +26,8 @@ if [ ! -s "$bank" ]; then
   sf3convert -z /usr/share/sounds/sf2/FluidR3_GM.sf2 "$bank.part" >/dev/null
   mv "$bank.part" "$bank"
 fi
+
+# gakufu's own licence and the project's third-party notices go with the
+# page, beside the full texts of its packages (licenses.txt).
+cp LICENSE build/web/LICENSE.txt
+cp THIRD-PARTY-NOTICES.txt build/web/THIRD-PARTY-NOTICES.txt

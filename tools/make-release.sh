@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Windows release: a zip with gakufu.exe, the operation guide,
-# a read-me and the example scores, ready to unpack anywhere, and a
-# per-user installer with the same files (Debian's nsis builds it).
+# Builds the Windows release: a zip with gakufu.exe, gakufu-check.cmd, the
+# operation guide, a read-me, the licence with the third-party notices and
+# the example scores, ready to unpack anywhere, and a per-user installer
+# with the same files (Debian's nsis builds it).
 # Usage: tools/make-release.sh   (writes gakufu-VERSION-windows-x64.zip and
 #                                 gakufu-VERSION-setup.exe in build/release)
 set -euo pipefail
@@ -20,6 +21,7 @@ package=$stage/gakufu
 mkdir -p "$package/見本"
 
 x86_64-w64-mingw32-strip -o "$package/gakufu.exe" build/windows/src/app/gakufu.exe
+cp data/windows/gakufu-check.cmd "$package/gakufu-check.cmd"
 
 # Texts for Notepad: UTF-8 with a byte-order mark and CR LF line ends.
 # Every Notepad since Windows XP reads that whatever the system's code
@@ -30,6 +32,8 @@ to_windows_text() {  # SOURCE TARGET
 tools/platform-text.sh windows data/QZ操作ガイド.txt "$stage/guide.txt"
 to_windows_text "$stage/guide.txt" "$package/QZ操作ガイド.txt"
 to_windows_text docs/windows/はじめにお読みください.txt "$package/はじめにお読みください.txt"
+to_windows_text LICENSE "$package/LICENSE.txt"
+to_windows_text THIRD-PARTY-NOTICES.txt "$package/THIRD-PARTY-NOTICES.txt"
 for score in examples/*楽譜.txt; do
   to_windows_text "$score" "$package/見本/$(basename "$score")"
 done
@@ -58,8 +62,14 @@ for score in "$package/見本/"*楽譜.txt; do
   printf '!insertmacro RemoveIfUnchanged "見本\\%s"\n${If} $0 == 1\n  Delete "$INSTDIR\\見本\\%s"\n${EndIf}\n' \
     "$name" "${name%楽譜.txt}演奏.mid"
 done >"$examples"
+# The licence page's box wraps lines itself: one line a paragraph, so
+# that the text is not broken twice.
+awk 'NF { line = line (line == "" ? "" : " ") $0; next }
+     { print line; print ""; line = "" }
+     END { if (line != "") print line }' LICENSE | sed 's/$/\r/' >"$stage/licence-page.txt"
 setup=$root/build/release/gakufu-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$package" \
-  -DICON="$root/data/windows/gakufu.ico" -DOUTFILE="$setup" \
-  -DEXAMPLES_LIST="$examples" data/windows/installer.nsi
+  -DPICTURES="$root/data/windows" -DOUTFILE="$setup" \
+  -DEXAMPLES_LIST="$examples" -DLICENCE_PAGE="$stage/licence-page.txt" \
+  data/windows/installer.nsi
 echo "Wrote $setup"

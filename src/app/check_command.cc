@@ -68,7 +68,9 @@ std::string MinutesAndSeconds(double seconds) {
   return buffer;
 }
 
-std::string Summary(const CheckTrack& track) {
+}  // namespace
+
+std::string TrackSummary(const CheckTrack& track) {
   std::string line = "ぱーと" + std::to_string(track.part) + "（チャンネル" +
                      std::to_string(track.channel) + "）: ";
   if (track.notes == 0) {
@@ -90,6 +92,8 @@ std::string Summary(const CheckTrack& track) {
           " ティック（" + MinutesAndSeconds(track.seconds) + "）";
   return line;
 }
+
+namespace {
 
 // Hands the report's blocks to the output and keeps the first failure.
 class OutputSink final : public TextSink {
@@ -122,7 +126,7 @@ void WriteTextReport(const CheckResult& result, std::string_view path,
     if (finding.at) out << finding.at->line << ':' << finding.at->column << ':';
     out << ' ' << finding.message << '\n';
   }
-  for (const CheckTrack& track : result.tracks) out << Summary(track) << '\n';
+  for (const CheckTrack& track : result.tracks) out << TrackSummary(track) << '\n';
   out.Flush();
 }
 
@@ -132,27 +136,55 @@ bool IsCheckCommand(std::string_view argument_text) {
   return TakeWord(argument_text, kCheckSwitch);
 }
 
-int RunCheckCommand(std::string_view argument_text,
-                    const std::string& current_dir_prefix, FileService& files,
-                    OutputStream& out, std::ostream& err) {
-  std::string_view rest = argument_text;
-  TakeWord(rest, kCheckSwitch);
+namespace {
+
+// The switches before the path, in either order, and what follows them.
+struct CheckSwitches {
   bool json = false;
   std::optional<SourcePosition> start;
-  // The switches in either order.
+  bool bad_start = false;  // --start without a valid LINE:COLUMN
+  std::string_view rest;
+};
+
+CheckSwitches ParseSwitches(std::string_view argument_text) {
+  CheckSwitches switches;
+  std::string_view rest = argument_text;
+  TakeWord(rest, kCheckSwitch);
   for (bool more = true; more;) {
     more = false;
-    if (!json && TakeWord(rest, kJsonSwitch)) json = more = true;
-    if (!start && TakeWord(rest, kStartSwitch)) {
-      start = ParsePlace(TakeToken(rest));
-      if (!start) {
-        err << "「--start」の後には、演奏を始める位置を 行:桁 の形で書いてください"
-               "（例: --start 3:5）。\n";
-        return 2;
+    if (!switches.json && TakeWord(rest, kJsonSwitch))
+      switches.json = more = true;
+    if (!switches.start && TakeWord(rest, kStartSwitch)) {
+      switches.start = ParsePlace(TakeToken(rest));
+      if (!switches.start) {
+        switches.bad_start = true;
+        break;
       }
       more = true;
     }
   }
+  switches.rest = rest;
+  return switches;
+}
+
+}  // namespace
+
+bool CheckWritesJson(std::string_view argument_text) {
+  return ParseSwitches(argument_text).json;
+}
+
+int RunCheckCommand(std::string_view argument_text,
+                    const std::string& current_dir_prefix, FileService& files,
+                    OutputStream& out, std::ostream& err) {
+  const CheckSwitches switches = ParseSwitches(argument_text);
+  if (switches.bad_start) {
+    err << "「--start」の後には、演奏を始める位置を 行:桁 の形で書いてください"
+           "（例: --start 3:5）。\n";
+    return 2;
+  }
+  const bool json = switches.json;
+  const std::optional<SourcePosition> start = switches.start;
+  const std::string_view rest = switches.rest;
   std::string path(rest);
   if (!path.empty() && path.front() == '"') path.erase(0, 1);
   if (!path.empty() && path.back() == '"') path.pop_back();

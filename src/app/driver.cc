@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/failure_text.h"
 #include "app/locate_score.h"
@@ -36,6 +37,17 @@ constexpr std::string_view kSeparators = "/";
 int ShowFailure(Services& services, const std::string& text) {
   services.boxes->Show(text, kFailureTitle, Buttons::kOk, 1);
   return 1;
+}
+
+// The step that failed, its cause and what to do about it, a sentence a
+// line; `kept` says that the older output is still there.
+std::string Explained(const std::string& failed, const Status& status,
+                      FailedAction action, bool kept = false) {
+  std::string text = failed + "。\r\n" + CauseText(status);
+  if (kept) text += kOldFileKept;
+  const std::string next = NextStepText(status, action);
+  if (!next.empty()) text += "\r\n" + next;
+  return text;
 }
 
 // "楽譜ファイル「/a/曲楽譜.txt」"
@@ -101,11 +113,13 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
     if (!status.ok()) {
       if (status.cause() == Cause::kTooLarge) {
         return ShowFailure(services,
-                           step.failed + "。楽譜ファイルは " +
+                           step.failed + "。\r\n楽譜ファイルは " +
                                std::to_string(kMaxScoreBytes >> 20) +
-                               " MB までです。");
+                               " MB までです。\r\n" +
+                               NextStepText(status, FailedAction::kReadScore));
       }
-      return ShowFailure(services, step.failed + "。" + CauseText(status));
+      return ShowFailure(services, Explained(step.failed, status,
+                                            FailedAction::kReadScore));
     }
     ReadScore(score.text, parts);
   }  // the decoded text is freed before the conversion needs its memory
@@ -126,8 +140,9 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
   step.old_output_kept = services.files->FileExists(output_path);
   Status status = services.files->ReplaceFile(output_path, result.midi);
   if (!status.ok()) {
-    return ShowFailure(services, step.failed + "。" + CauseText(status) +
-                                     (step.old_output_kept ? kOldFileKept : ""));
+    return ShowFailure(services,
+                       Explained(step.failed, status, FailedAction::kWriteOutput,
+                                 step.old_output_kept));
   }
   // The notices say what was left out of the file just written, so they
   // come before it plays and only when it exists.
@@ -150,10 +165,83 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
     case ShellService::PlayOutcome::kFailed:
       break;
   }
-  return ShowFailure(services, step.failed + "。");
+  return ShowFailure(services,
+                     Explained(step.failed, status, FailedAction::kOpenOutput));
+}
+
+// The path an argument names, less its quotes and switch, as the run
+// reads it.
+std::string NamedPath(std::string path) {
+  if (!path.empty() && path.front() == '"') path.erase(0, 1);
+  if (!path.empty() && path.back() == '"') path.pop_back();
+  if (!path.empty() && (path.front() == '!' || path.front() == '#' ||
+                        path.front() == '-'))
+    path.erase(0, 1);
+  return path;
+}
+
+bool NamesFile(const RunContext& context, Services& services,
+               const std::string& argument) {
+  const std::string path = NamedPath(argument);
+  return !path.empty() && (services.files->FileExists(path) ||
+                           services.files->FileExists(
+                               context.current_dir_prefix + path));
+}
+
+// The scores when several were sent together, each an existing file of
+// its own; empty for one score. The arguments joined are tried first: an
+// unquoted path with blanks (`gakufu.exe C:\My Music\曲楽譜.txt` typed in
+// cmd) is one score, as it always was.
+std::vector<std::string> SeveralScores(const RunContext& context,
+                                       Services& services) {
+  if (context.arguments.size() < 2 ||
+      NamesFile(context, services, context.argument_text))
+    return {};
+  for (const std::string& argument : context.arguments)
+    if (!NamesFile(context, services, argument)) return {};
+  return context.arguments;
+}
+
+// The same argument, not played: the switch that also keeps the names as
+// they are stays.
+std::string WithoutPlaying(const std::string& argument) {
+  if (argument.empty()) return argument;
+  switch (argument.front()) {
+    case '!':
+    case '-': return argument;
+    case '#': return "-" + argument.substr(1);
+    default: return "!" + argument;
+  }
+}
+
+int RunOne(const RunContext& context, Services& services, std::ostream& err) {
+  Step step;
+  // Running out of memory anywhere in the run ends it here, with the step
+  // that could not be completed named and the memory of that step freed.
+  try {
+    return Convert(context, services, err, step);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::string text = step.failed.empty() ? "処理を続けられませんでした"
+                                         : step.failed;
+  text += "。\r\n";
+  text += kNoMemory;
+  if (step.old_output_kept) text += kOldFileKept;
+  text += "\r\nほかのプログラムを閉じてから、もう一度試してください。";
+  return ShowFailure(services, text);
 }
 
 }  // namespace
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += arguments[i];
+  }
+  return text;
+}
 
 std::size_t NameStart(std::string_view path) {
   const std::size_t slash = path.find_last_of(kSeparators);
@@ -174,20 +262,21 @@ std::string SheetPathFor(const std::string& score_path) {
 
 int RunConversion(const RunContext& context, Services& services,
                   std::ostream& err) {
-  Step step;
-  // Running out of memory anywhere in the run ends it here, with the step
-  // that could not be completed named and the memory of that step freed.
-  try {
-    return Convert(context, services, err, step);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
+  // Several scores are converted in turn rather than refused: whoever
+  // selects three scores and sends them to gakufu wants three MIDI files.
+  // Playing each would have the player start one and drop it for the
+  // next at once, so only the last one plays.
+  const std::vector<std::string> scores = SeveralScores(context, services);
+  if (scores.empty()) return RunOne(context, services, err);
+  int status = 0;
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    RunContext one = context;
+    one.arguments = {i + 1 < scores.size() ? WithoutPlaying(scores[i])
+                                           : scores[i]};
+    one.argument_text = one.arguments.front();
+    status = std::max(status, RunOne(one, services, err));
   }
-  std::string text = step.failed.empty() ? "処理を続けられませんでした"
-                                         : step.failed;
-  text += "。";
-  text += kNoMemory;
-  if (step.old_output_kept) text += kOldFileKept;
-  return ShowFailure(services, text);
+  return status;
 }
 
 }  // namespace gakufu

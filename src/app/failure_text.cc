@@ -74,11 +74,61 @@ std::string CauseText(const Status& status) {
     case Cause::kChanged:
       return "読み込んでいる間にファイルが書き換えられました。"
              "保存が終わってからもう一度試してください。";
+    case Cause::kNoProgram:
+      return "MIDI ファイルを再生するプログラムが決まっていません。";
     case Cause::kOther:
       break;
   }
   return "システムがエラー（番号 " + std::to_string(status.code()) +
          "）を返しました。";
+}
+
+std::string NextStepText(const Status& status, FailedAction action) {
+  // Where a step can be made to work by moving the score, the documents
+  // folder is the place every user can write to and find again.
+  constexpr const char* kCopyToDocuments =
+      "楽譜をドキュメント フォルダにコピーして、そのコピーで試してください。";
+  constexpr const char* kTryAgainElsewhere =
+      "もう一度試して、同じメッセージが出るときは、楽譜をドキュメント "
+      "フォルダにコピーして、そのコピーで試してください。";
+  switch (status.cause()) {
+    case Cause::kNone:
+    case Cause::kInUse:
+    case Cause::kChanged:
+      return "";
+    case Cause::kNotFound:
+      return action == FailedAction::kReadScore
+                 ? "ファイルの名前と場所を確かめてから、もう一度試してください。"
+                 : "楽譜のフォルダがまだあるか確かめてから、もう一度試してください。";
+    case Cause::kDenied:
+    case Cause::kReadOnly:
+      return action == FailedAction::kOpenOutput
+                 ? "演奏ファイルをダブルクリックして、再生できるか確かめてください。"
+                 : kCopyToDocuments;
+    case Cause::kFolder:
+    case Cause::kNotAFile:
+      return action == FailedAction::kReadScore
+                 ? "楽譜ファイルそのものを指定してください。"
+                 : "そのフォルダの名前を変えてから、もう一度試してください。";
+    case Cause::kTooLarge:
+      return "指定したファイルが楽譜かどうか確かめてください。";
+    case Cause::kDiskFull:
+      return "いらないファイルを削除して空きを作ってから、もう一度試してください。";
+    case Cause::kNameTooLong:
+      return "フォルダや楽譜の名前を短くしてから、もう一度試してください。";
+    case Cause::kNoMemory:
+      return "ほかのプログラムを閉じてから、もう一度試してください。";
+    case Cause::kReaderGone:
+      return "";
+    case Cause::kNoProgram:
+      return "演奏ファイルを右クリックし、「プログラムから開く」で Windows "
+             "Media Player などを選んでから、もう一度試してください。";
+    case Cause::kOther:
+      break;
+  }
+  return action == FailedAction::kOpenOutput
+             ? "演奏ファイルをダブルクリックして、再生できるか確かめてください。"
+             : kTryAgainElsewhere;
 }
 
 }  // namespace gakufu

@@ -19,6 +19,13 @@ std::string PrintablePath(std::string_view path);
 // One sentence on why the step failed ("ディスクの空き容量が足りません。").
 std::string CauseText(const Status& status);
 
+// What the failed step was doing, which decides what the user can do.
+enum class FailedAction { kReadScore, kWriteOutput, kOpenOutput };
+
+// One sentence on what to do next ("いらないファイルを削除して…"), or ""
+// where CauseText has said it already.
+std::string NextStepText(const Status& status, FailedAction action);
+
 }  // namespace gakufu
 
 #endif  // GAKUFU_APP_FAILURE_TEXT_H_

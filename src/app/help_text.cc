@@ -29,6 +29,12 @@ constexpr std::string_view kHelp =
     "  gakufu.exe --musicxml \"C:\\曲\\春楽譜.txt\"\r\n"
     "                                    五線譜（…五線譜.musicxml）を楽譜の\r\n"
     "                                    横に書き出す（再生しない）\r\n"
+    "  gakufu-check.cmd \"C:\\曲\\春楽譜.txt\"\r\n"
+    "                                    --check と同じで、結果が出終わるまで\r\n"
+    "                                    待つ（gakufu.exe と同じフォルダに\r\n"
+    "                                    あります。コマンド プロンプトでは\r\n"
+    "                                    gakufu.exe --check は結果を待たずに\r\n"
+    "                                    次のプロンプトを出すため）\r\n"
     "\r\n"
     "切り替えの文字（! # -）は、パスの最初の 1 文字として、\" \" の内側に\r\n"
     "書きます。一度に変換できるのは 1 つの楽譜です。コマンド プロンプトでも\r\n"
@@ -58,6 +64,10 @@ constexpr std::string_view kHelp =
     "  gakufu.exe --musicxml \"C:\\曲\\春楽譜.txt\"\r\n"
     "                                    write the sheet music beside the\r\n"
     "                                    score (…五線譜.musicxml), not played\r\n"
+    "  gakufu-check.cmd \"C:\\曲\\春楽譜.txt\"\r\n"
+    "                                    the same as --check, but the command\r\n"
+    "                                    prompt waits for the report (it is\r\n"
+    "                                    beside gakufu.exe)\r\n"
     "\r\n"
     "The switch (! # -) is the first character of the path, inside the\r\n"
     "double quotes. Quote the path in the command prompt and in PowerShell,\r\n"
@@ -129,7 +139,10 @@ constexpr std::string_view kHelp =
 #endif
 
 #ifdef _WIN32
-constexpr std::string_view kHelpBox =
+// The example names the gakufu.exe that shows the box: where the installer
+// put it, or wherever the user unpacked it, so that the line can be copied
+// into a shortcut as it is.
+constexpr std::string_view kHelpBoxFirst =
     "使い方:  gakufu [!|#|-]楽譜ファイル\r\n"
     "\r\n"
     "文字で書いた楽譜（…楽譜.txt）を MIDI ファイル（…演奏.mid）にして"
@@ -140,8 +153,12 @@ constexpr std::string_view kHelpBox =
     "　#　楽器名・コード名を読み替えない\r\n"
     "　-　その両方\r\n"
     "\r\n"
-    "ショートカットのリンク先の例:\r\n"
-    "\"C:\\gakufu\\gakufu.exe\" \"!C:\\曲\\春楽譜.txt\"\r\n"
+    "ショートカットのリンク先の例:\r\n";
+constexpr std::string_view kHelpBoxExampleScore = " \"!C:\\曲\\春楽譜.txt\"\r\n";
+// Where the installer puts it, for a program that cannot tell its own path.
+constexpr std::string_view kInstalledProgram =
+    "%LOCALAPPDATA%\\Programs\\gakufu\\gakufu.exe";
+constexpr std::string_view kHelpBoxLast =
     "\r\n"
     "一度に変換できるのは 1 つの楽譜です。\r\n"
     "\r\n"
@@ -149,9 +166,6 @@ constexpr std::string_view kHelpBox =
     "into a MIDI file beside it and plays it. The first character of the "
     "path, inside the double quotes: ! converts without playing, # keeps "
     "instrument names and chord symbols, - does both.";
-#else
-// A terminal keeps the columns; a box there is only for a closed output.
-constexpr std::string_view kHelpBox = kHelp;
 #endif
 
 }  // namespace
@@ -166,6 +180,20 @@ bool IsHelpRequest(std::string_view argument_text) {
 
 std::string_view HelpText() { return kHelp; }
 
-std::string_view HelpBoxText() { return kHelpBox; }
+std::string HelpBoxText(std::string_view program_path) {
+#ifdef _WIN32
+  std::string text(kHelpBoxFirst);
+  text += '"';
+  text += program_path.empty() ? kInstalledProgram : program_path;
+  text += '"';
+  text += kHelpBoxExampleScore;
+  text += kHelpBoxLast;
+  return text;
+#else
+  // A terminal keeps the columns; a box there is only for a closed output.
+  static_cast<void>(program_path);
+  return std::string(kHelp);
+#endif
+}
 
 }  // namespace gakufu

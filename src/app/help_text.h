@@ -3,6 +3,7 @@
 #ifndef GAKUFU_APP_HELP_TEXT_H_
 #define GAKUFU_APP_HELP_TEXT_H_
 
+#include <string>
 #include <string_view>
 
 namespace gakufu {
@@ -17,7 +18,9 @@ std::string_view HelpText();
 
 // The same, short enough for a message box, whose lines are wrapped and
 // whose font keeps no columns: for a program started without a console.
-std::string_view HelpBoxText();
+// Its shortcut example names `program_path`, the running gakufu.exe ("":
+// unknown, then where the installer puts it).
+std::string HelpBoxText(std::string_view program_path);
 
 }  // namespace gakufu
 

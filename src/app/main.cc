@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/check_command.h"
+#include "app/check_window.h"
 #include "app/driver.h"
 #include "app/help_text.h"
 #include "app/musicxml_command.h"
@@ -22,79 +23,84 @@
 
 namespace {
 
-std::string InstalledGuidePath() {
+constexpr char kGuideName[] = "QZ操作ガイド.txt";
+
+// The operation guide that goes with this program.
+std::string InstalledGuidePath(gakufu::FileService& files) {
 #ifdef _WIN32
-  return gakufu::ProgramDirPrefix() + "QZ操作ガイド.txt";
+  // Beside gakufu.exe, as the zip and the installer leave it; a copy of
+  // gakufu.exe put elsewhere (on the desktop, say) finds the installed
+  // guide through the installer's record of its folder.
+  const std::string beside = gakufu::ProgramDirPrefix() + kGuideName;
+  const std::string installed = gakufu::InstalledProgramDirPrefix();
+  if (!files.FileExists(beside) && !installed.empty())
+    return installed + kGuideName;
+  return beside;
 #else
+  static_cast<void>(files);
   // bin/gakufu finds share/gakufu/ beside its own folder.
-  return gakufu::ProgramDirPrefix() + "../" GAKUFU_DATA_DIR "/QZ操作ガイド.txt";
+  return gakufu::ProgramDirPrefix() + "../" GAKUFU_DATA_DIR "/" + kGuideName;
 #endif
 }
 
-#ifdef _WIN32
-// Windows' console-aware writer reports no failure yet: the report goes
-// through it a block at a time, unchecked as before.
-class ConsoleText final : public gakufu::OutputStream {
- public:
-  gakufu::Status Write(std::string_view text) override {
-    gakufu::WriteStandardText(text, false);
-    return gakufu::Status::Ok();
-  }
-  gakufu::Status Close() override { return gakufu::Status::Ok(); }
-};
-std::unique_ptr<gakufu::OutputStream> StandardOutputForCheck() {
-  return std::make_unique<ConsoleText>();
+int ShowHelp() {
+  // Started from a shortcut there is no console to print to.
+  if (gakufu::WriteStandardOutput(gakufu::HelpText())) return 0;
+  const std::string folder = gakufu::ProgramDirPrefix();
+  gakufu::NewMessageBoxService()->Show(
+      gakufu::HelpBoxText(folder.empty() ? "" : folder + "gakufu.exe"),
+      "使い方", gakufu::Buttons::kOk, 1);
+  return 0;
 }
-#else
-std::unique_ptr<gakufu::OutputStream> StandardOutputForCheck() {
-  return gakufu::NewStandardOutputStream();
+
+int RunCheck(const gakufu::RunContext& context) {
+  auto files = gakufu::NewFileService();
+  const auto out = gakufu::NewStandardOutputStream(
+      gakufu::CheckWritesJson(context.argument_text)
+          ? gakufu::StreamText::kUtf8Data
+          : gakufu::StreamText::kForReading);
+  std::ostringstream err;
+  const int status = gakufu::RunCheckCommand(
+      context.argument_text, context.current_dir_prefix, *files, *out, err);
+  if (!err.str().empty()) gakufu::WriteStandardError(err.str());
+  return status;
 }
-#endif
+
+int RunMusicXml(const gakufu::RunContext& context) {
+  auto files = gakufu::NewFileService();
+  std::ostringstream err;
+  const int status = gakufu::RunMusicXmlCommand(
+      context.argument_text, context.current_dir_prefix, *files, err);
+  if (!err.str().empty()) gakufu::WriteStandardError(err.str());
+  return status;
+}
 
 int Main(int argc, char** argv) {
   gakufu::PrepareProcess();
   gakufu::RunContext context;
-  context.argument_text = gakufu::ArgumentText(argc, argv);
-  if (gakufu::IsHelpRequest(context.argument_text)) {
-    // Started from a shortcut there is no console to print to.
-    if (!gakufu::WriteStandardOutput(gakufu::HelpText()))
-      gakufu::NewMessageBoxService()->Show(std::string(gakufu::HelpBoxText()),
-                                           "使い方", gakufu::Buttons::kOk, 1);
-    return 0;
-  }
+  context.arguments = gakufu::Arguments(argc, argv);
+  context.argument_text = gakufu::JoinArguments(context.arguments);
+  if (gakufu::IsHelpRequest(context.argument_text)) return ShowHelp();
   if (context.argument_text == "--version") {
     gakufu::WriteStandardOutput("gakufu " GAKUFU_VERSION "\n");
     return 0;
   }
   context.current_dir_prefix = gakufu::CurrentDirPrefix();
-  if (gakufu::IsCheckCommand(context.argument_text)) {
-    gakufu::AttachParentConsole();
-    auto files = gakufu::NewFileService();
-    const auto out = StandardOutputForCheck();
-    std::ostringstream err;
-    const int status = gakufu::RunCheckCommand(
-        context.argument_text, context.current_dir_prefix, *files, *out, err);
-    gakufu::WriteStandardText(err.str(), true);
-    return status;
-  }
-  if (gakufu::IsMusicXmlCommand(context.argument_text)) {
-    gakufu::AttachParentConsole();
-    auto files = gakufu::NewFileService();
-    std::ostringstream err;
-    const int status = gakufu::RunMusicXmlCommand(
-        context.argument_text, context.current_dir_prefix, *files, err);
-    gakufu::WriteStandardText(err.str(), true);
-    return status;
-  }
-  context.guide_install_path = InstalledGuidePath();
-#ifdef _WIN32
-  context.notices_in_box = true;  // a windowed program has no console
-#endif
+  if (gakufu::IsCheckCommand(context.argument_text)) return RunCheck(context);
+  if (gakufu::IsMusicXmlCommand(context.argument_text)) return RunMusicXml(context);
 
   auto shell = gakufu::NewShellService();
   auto files = gakufu::NewFileService();
   auto boxes = gakufu::NewMessageBoxService();
   gakufu::Services services{shell.get(), files.get(), boxes.get()};
+  if (gakufu::IsCheckWindowCommand(context.argument_text)) {
+    context.report_dir_prefix = gakufu::TemporaryDirPrefix();
+    return gakufu::RunCheckWindow(context, services);
+  }
+  context.guide_install_path = InstalledGuidePath(*files);
+#ifdef _WIN32
+  context.notices_in_box = true;  // a windowed program has no console
+#endif
   return gakufu::RunConversion(context, services, std::cerr);
 }
 

@@ -19,8 +19,16 @@ class OutputStream {
   virtual Status Close() = 0;
 };
 
+// What a standard stream carries, which decides its bytes where it is a
+// file or a pipe rather than a console. On Windows, text for reading goes
+// in the console's code page with CR LF line ends, as `type`, `more` and
+// Notepad read an unmarked file there; data (JSON) stays UTF-8 with LF,
+// as its format requires. POSIX systems write UTF-8 either way.
+enum class StreamText { kForReading, kUtf8Data };
+
 // The process's standard output.
-std::unique_ptr<OutputStream> NewStandardOutputStream();
+std::unique_ptr<OutputStream> NewStandardOutputStream(
+    StreamText kind = StreamText::kForReading);
 
 }  // namespace gakufu
 

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,13 +19,8 @@
 
 namespace gakufu {
 
-std::string ArgumentText(int argc, char** argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
-  }
-  return text;
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }
 
 void PrepareProcess() {
@@ -42,14 +39,16 @@ void PrepareProcess() {
 #endif
 }
 
-// A POSIX program always writes to the streams it was started with.
-void AttachParentConsole() {}
-
-void WriteStandardText(std::string_view text, bool to_stderr) {
-  std::FILE* stream = to_stderr ? stderr : stdout;
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+std::string TemporaryDirPrefix() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string prefix = dir != nullptr && dir[0] == '/' ? dir : "/tmp";
+  if (prefix.back() != '/') prefix += '/';
+  return prefix;
 }
+
+// A Linux package puts the guide in its data folder, found from the
+// program's own; there is no other installed place to look.
+std::string InstalledProgramDirPrefix() { return ""; }
 
 std::string CurrentDirPrefix() {
   std::vector<char> buffer(PATH_MAX);

@@ -4,7 +4,6 @@
 // runtime the program is linked with.
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,69 +36,41 @@ std::wstring ReadPathLike(Get get) {
 
 }  // namespace
 
-std::string ArgumentText(int, char**) {
+std::vector<std::string> Arguments(int, char**) {
   const wchar_t* command_line = GetCommandLineW();
-  if (command_line == nullptr) return "";
-  // Joined by single blanks, as elsewhere: the driver reads one text.
-  const std::vector<std::wstring> arguments = SplitCommandLine(command_line);
-  std::wstring joined;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) joined += L' ';
-    joined += arguments[i];
-  }
-  return win32::Narrow(joined);
+  if (command_line == nullptr) return {};
+  std::vector<std::string> arguments;
+  for (const std::wstring& argument : SplitCommandLine(command_line))
+    arguments.push_back(win32::Narrow(argument));
+  return arguments;
 }
 
 // Windows raises no signal for a full disk or a closed pipe: the write
 // itself fails.
 void PrepareProcess() {}
 
-namespace {
-
-bool Unset(HANDLE handle) {
-  return handle == nullptr || handle == INVALID_HANDLE_VALUE ||
-         GetFileType(handle) == FILE_TYPE_UNKNOWN;
+std::string TemporaryDirPrefix() {
+  // GetTempPathW ends its answer with a backslash.
+  const std::wstring dir = ReadPathLike([](wchar_t* buffer, DWORD size) {
+    return GetTempPathW(size, buffer);
+  });
+  return dir.empty() ? "" : win32::Narrow(dir);
 }
 
-}  // namespace
-
-void AttachParentConsole() {
-  // Output redirected to a file or a pipe already has its handle; only a
-  // console needs attaching.
-  if (Unset(GetStdHandle(STD_OUTPUT_HANDLE)) ||
-      Unset(GetStdHandle(STD_ERROR_HANDLE)))
-    AttachConsole(ATTACH_PARENT_PROCESS);
-}
-
-void WriteStandardText(std::string_view text, bool to_stderr) {
-  if (text.empty()) return;
-  HANDLE handle = GetStdHandle(to_stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-  HANDLE opened = INVALID_HANDLE_VALUE;
-  if (Unset(handle)) {
-    // Attached to a console whose handles did not reach this process's
-    // standard handles: write to the console itself.
-    opened = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return;
-    handle = opened;
-  }
-  DWORD mode = 0;
-  DWORD written = 0;
-  if (GetConsoleMode(handle, &mode)) {
-    const std::wstring wide = win32::Widen(text);
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
-                  &written, nullptr);
-  } else {
-    for (std::size_t done = 0; done < text.size(); done += written) {
-      const auto chunk =
-          static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1 << 20));
-      if (!WriteFile(handle, text.data() + done, chunk, &written, nullptr) ||
-          written == 0)
-        break;
-    }
-  }
-  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+std::string InstalledProgramDirPrefix() {
+  // The installer records its folder with the uninstaller's registration,
+  // the one place that knows it when the user chose another folder.
+  std::wstring folder(32768, L'\0');
+  DWORD size = static_cast<DWORD>(folder.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_CURRENT_USER,
+                   L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\gakufu",
+                   L"InstallLocation", RRF_RT_REG_SZ, nullptr, folder.data(),
+                   &size) != ERROR_SUCCESS)
+    return "";
+  std::wstring prefix(folder.c_str());
+  if (prefix.empty()) return "";
+  if (prefix.back() != L'\\') prefix += L'\\';
+  return win32::Narrow(prefix);
 }
 
 std::string CurrentDirPrefix() {

@@ -166,10 +166,22 @@ class Win32ShellService : public ShellService {
     // ShellExecute's own codes below 32 are coarse; the thread's last
     // error, when set, names the cause in the user's language.
     const DWORD error = GetLastError();
+    // No program for the type is the usual cause on a fresh system, and
+    // the one the user can mend: the box says how.
+    Cause cause = Cause::kOther;
+    if (error == ERROR_NO_ASSOCIATION || code == SE_ERR_NOASSOC ||
+        code == SE_ERR_ASSOCINCOMPLETE)
+      cause = Cause::kNoProgram;
+    else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      cause = Cause::kNotFound;
+    else if (error == ERROR_ACCESS_DENIED)
+      cause = Cause::kDenied;
     return Status::Error(
         "cannot open", document,
         error != ERROR_SUCCESS ? win32::ErrorText(error)
-                               : "ShellExecute error " + std::to_string(code));
+                               : "ShellExecute error " + std::to_string(code),
+        cause, error != ERROR_SUCCESS ? static_cast<long>(error)
+                                      : static_cast<long>(code));
   }
 
   FileTime LocalDateTime(int year, int month, int day, int hour, int minute,

@@ -6,10 +6,15 @@
 
 namespace gakufu {
 
-// Writes UTF-8 `text` to standard output, or on Windows, where the program
-// has no console of its own, to the console it was started from. False
-// when there is neither (started from Explorer or a shortcut).
+// Writes UTF-8 `text` to standard output or standard error, through the
+// same writer as NewStandardOutputStream(StreamText::kForReading): on
+// Windows, where the program has no console of its own, a console (its
+// own handles, or the console of the command prompt it was typed in) is
+// given the characters themselves, and a file or a pipe the text in the
+// console's code page with CR LF. False when there is nowhere to write
+// (started from Explorer or a shortcut) or the write failed.
 bool WriteStandardOutput(std::string_view text);
+bool WriteStandardError(std::string_view text);
 
 }  // namespace gakufu
 

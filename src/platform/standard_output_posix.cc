@@ -52,7 +52,12 @@ bool WriteStandardOutput(std::string_view text) {
          fflush(stdout) == 0;
 }
 
-std::unique_ptr<OutputStream> NewStandardOutputStream() {
+bool WriteStandardError(std::string_view text) {
+  return fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
+         fflush(stderr) == 0;
+}
+
+std::unique_ptr<OutputStream> NewStandardOutputStream(StreamText) {
   return std::make_unique<StandardOutputStream>();
 }
 

@@ -25,6 +25,7 @@ enum class Cause {
   kNoMemory,
   kReaderGone,   // the program reading a pipe has closed it (`| head`)
   kChanged,      // the file changed while it was read (saved meanwhile)
+  kNoProgram,    // no program is associated with the document's type
   kOther,
 };
 

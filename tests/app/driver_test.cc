@@ -85,6 +85,52 @@ TEST(DriverTest, CommandLineForms) {
   }
 }
 
+// Scores sent together (送る with several selected) arrive as arguments of
+// their own: each is converted, only the last plays, and a switch of an
+// earlier one keeps its meaning less the playing. A path with blanks that
+// names one file stays one score; a list with a missing file is not
+// taken apart into the ones that exist.
+TEST(DriverTest, SeveralScoresAreConvertedInTurnAndTheLastPlays) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> written;  // outputs, in /s/
+    std::vector<std::string> launched;
+  } cases[] = {
+      {"two scores", {"/s/a楽譜.txt", "/s/b楽譜.txt"},
+       {"a演奏.mid", "b演奏.mid"}, {"/s/b演奏.mid"}},
+      {"three, the first with a switch", {"#/s/a楽譜.txt", "/s/b楽譜.txt", "!/s/c楽譜.txt"},
+       {"a演奏.mid", "b演奏.mid", "c演奏.mid"}, {}},
+      {"a path with a blank is one score", {"/s/x", "y楽譜.txt"},
+       {"x y演奏.mid"}, {"/s/x y演奏.mid"}},
+      {"one missing", {"/s/a楽譜.txt", "/s/none楽譜.txt"}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDesktop desktop;
+    for (const char* name : {"a楽譜.txt", "b楽譜.txt", "c楽譜.txt", "x y楽譜.txt"})
+      desktop.files.AddFile(std::string("/s/") + name, "ど");
+    RunContext context;
+    context.arguments = c.arguments;
+    context.argument_text = JoinArguments(c.arguments);
+    context.current_dir_prefix = kPrefix;
+    Services services = desktop.services();
+    std::ostringstream err;
+    const int status = RunConversion(context, services, err);
+    EXPECT_EQ(status, c.written.empty() ? 1 : 0);
+    EXPECT_EQ(desktop.files.files.size(), 4 + c.written.size());
+    for (const std::string& name : c.written)
+      EXPECT_EQ(desktop.files.files.count("/s/" + name), 1u) << name;
+    EXPECT_EQ(desktop.shell.launched, c.launched);
+    if (c.written.empty()) {
+      ASSERT_EQ(desktop.boxes.shown.size(), 1u);
+      EXPECT_EQ(desktop.boxes.shown[0].text, kNotFound);
+    } else {
+      EXPECT_TRUE(desktop.boxes.shown.empty());
+    }
+  }
+}
+
 TEST(DriverTest, RelativeNameThatExistsIsUsedUnchanged) {
   FakeDesktop desktop;
   desktop.files.AddFile("楽譜.txt", "ど");
@@ -209,9 +255,14 @@ TEST(DriverTest, NoticesReachTheUser) {
 }
 
 // Every run that cannot write its file ends with one box that names the
-// step and its cause, a non-zero status and nothing launched; the files
-// are left as they were unless the case says otherwise.
+// step, its cause and what to do next, a line each, a non-zero status and
+// nothing launched; the files are left as they were unless the case says
+// otherwise.
 TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
+  const std::string kCloseOthers =
+      "\r\nほかのプログラムを閉じてから、もう一度試してください。";
+  const std::string kCopyElsewhere =
+      "\r\n楽譜をドキュメント フォルダにコピーして、そのコピーで試してください。";
   const std::string score = "/s/曲楽譜.txt";
   const std::string out = "/s/曲演奏.mid";
   const std::string quoted_score = "楽譜ファイル「" + score + "」";
@@ -226,24 +277,26 @@ TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
   } cases[] = {
       {"recent list exhausts memory", "",
        [](FakeDesktop& d) { d.shell.recent_out_of_memory = true; },
-       "最近開いた楽譜を探せませんでした。メモリが足りません。"},
+       "最近開いた楽譜を探せませんでした。\r\nメモリが足りません。" + kCloseOthers},
       {"reading exhausts memory", score,
        [&](FakeDesktop& d) { d.files.out_of_memory.insert(score); },
-       quoted_score + "を読み込めませんでした。メモリが足りません。"},
+       quoted_score + "を読み込めませんでした。\r\nメモリが足りません。" + kCloseOthers},
       {"score still being saved after every read", score,
        [&](FakeDesktop& d) { d.files.changing[score] = kScoreReadAttempts; },
-       quoted_score + "を読み込めませんでした。読み込んでいる間にファイルが"
+       quoted_score + "を読み込めませんでした。\r\n読み込んでいる間にファイルが"
                       "書き換えられました。保存が終わってからもう一度試してください。"},
       {"score over the size limit", score,
        [&](FakeDesktop& d) { d.files.sizes[score] = kMaxScoreBytes + 1; },
-       quoted_score + "を読み込めませんでした。楽譜ファイルは 128 MB までです。"},
+       quoted_score + "を読み込めませんでした。\r\n楽譜ファイルは 128 MB までです。"
+                      "\r\n指定したファイルが楽譜かどうか確かめてください。"},
       {"score replaced by a folder before it is read", score,
        [&](FakeDesktop& d) {
          d.files.AddFolder("/s/folder");
          d.files.links[score] = "/s/folder";
          d.files.AddFile("/s/folder", "");  // stat says file, read says folder
        },
-       quoted_score + "を読み込めませんでした。同じ名前のフォルダがあります。"},
+       quoted_score + "を読み込めませんでした。\r\n同じ名前のフォルダがあります。"
+                      "\r\n楽譜ファイルそのものを指定してください。"},
       {"the score is its own output", "!" + out, nullptr,
        quoted_out + "が楽譜ファイルそのものになるため、書き込みませんでした。"
                     "楽譜ファイルの名前（最後が「楽譜.txt」）を確かめてください。"},
@@ -253,27 +306,29 @@ TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
                     "楽譜ファイルの名前（最後が「楽譜.txt」）を確かめてください。"},
       {"old output kept", score,
        [&](FakeDesktop& d) { d.files.unwritable.insert(out); },
-       quoted_out + "を書き込めませんでした。読み書きする権限がありません。"
-                    "前のファイルはそのまま残っています。"},
+       quoted_out + "を書き込めませんでした。\r\n読み書きする権限がありません。"
+                    "前のファイルはそのまま残っています。" + kCopyElsewhere},
       {"no old output to keep", score,
        [&](FakeDesktop& d) {
          d.files.files.erase(out);
          d.files.unwritable.insert(out);
        },
-       quoted_out + "を書き込めませんでした。読み書きする権限がありません。"},
+       quoted_out + "を書き込めませんでした。\r\n読み書きする権限がありません。" +
+           kCopyElsewhere},
       {"output name is a folder", score,
        [&](FakeDesktop& d) {
          d.files.files.erase(out);
          d.files.AddFolder(out);
        },
-       quoted_out + "を書き込めませんでした。同じ名前のフォルダがあります。"},
+       quoted_out + "を書き込めませんでした。\r\n同じ名前のフォルダがあります。"
+                    "\r\nそのフォルダの名前を変えてから、もう一度試してください。"},
       {"control characters are shown escaped", steering + "楽譜.txt",
        [&](FakeDesktop& d) {
          d.files.AddFile(steering + "楽譜.txt", "ど");
          d.files.unwritable.insert(steering + "演奏.mid");
        },
        "演奏ファイル「/s/\\x1B]0;x\\x07\\xC2\\x9B2J\\x9B2J演奏.mid」を書き込めませんでした。"
-       "読み書きする権限がありません。"},
+       "\r\n読み書きする権限がありません。" + kCopyElsewhere},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

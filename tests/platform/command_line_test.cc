@@ -27,6 +27,14 @@ TEST(CommandLineTest, SplitsAsTheCRuntimeDoes) {
       {"blanks and tabs between and after", L"gakufu \t --check\t#a楽譜.txt \t",
        {L"--check", L"#a楽譜.txt"}},
       {"nothing after the name", L"gakufu.exe   ", {}},
+      // What Explorer hands over: the right-click command's own line, and
+      // two scores sent together, each quoted.
+      {"right-click command",
+       L"\"C:\\Users\\太郎\\gakufu.exe\" --check-window \"C:\\曲 と 歌\\春楽譜.txt\"",
+       {L"--check-window", L"C:\\曲 と 歌\\春楽譜.txt"}},
+      {"two scores sent together",
+       L"\"C:\\gakufu\\gakufu.exe\" \"C:\\曲\\a楽譜.txt\" \"C:\\曲\\b 楽譜.txt\"",
+       {L"C:\\曲\\a楽譜.txt", L"C:\\曲\\b 楽譜.txt"}},
       {"empty", L"", {}},
       // The program's name: quotes group, backslashes are plain.
       {"quoted name with a blank",
