@@ -44,6 +44,12 @@ const copies = [
 ];
 for (const [from, to] of copies) copyFileSync(from, join(out, to));
 
+// The operation guide, for the help's link: its lines about starting the
+// program on one desktop or the other left out (the page needs neither).
+const guide = readFileSync(join(root, 'data', 'QZ操作ガイド.txt'), 'utf8')
+  .replace(/^#(windows|linux)\n[\s\S]*?^#end\n/gm, '');
+writeFileSync(join(out, 'QZ操作ガイド.txt'), guide);
+
 // The notices of everything the page carries: the sound bank and every
 // package in the bundles (the build tools are not shipped).
 const modules = join(web, 'node_modules');

@@ -11,6 +11,7 @@
 
 #include "check/check.h"
 #include "convert/output_name.h"
+#include "convert/words.h"
 #include "midi/smf_writer.h"
 #include "score/decoding.h"
 #include "sheet/musicxml.h"
@@ -181,5 +182,12 @@ std::size_t gakufu_sheet_size() { return sheet.size(); }
 const gakufu::TempoChange* gakufu_tempi() { return result.tempi.data(); }
 std::size_t gakufu_tempo_count() { return result.tempi.size(); }
 int gakufu_division() { return gakufu::kDivision; }
+
+// The notation's names and command words, from the stages' own tables,
+// as JSON (for the page's help): kept until the next call.
+const char* gakufu_words() {
+  report = gakufu::NotationWordsJson();
+  return report.c_str();
+}
 
 }  // extern "C"

@@ -66,13 +66,19 @@ export class Converter {
       id: request.id, rewrite: request.rewrite, expansionBudget: PAGE_EXPANSION_BUDGET, maxOutputBytes: PAGE_MAX_OUTPUT_BYTES,
       startAt: request.startAt, sheet: request.sheet, title: request.title,
     };
-    if (request.input.bytes) message.bytes = request.input.bytes;
+    if (request.input.words) message.words = true;
+    else if (request.input.bytes) message.bytes = request.input.bytes;
     else if (request.input.scoreName !== undefined) {
       message.scoreName = request.input.scoreName;
       message.sheetName = request.input.sheetName;
     }
     else message.text = request.input.text;
     this.worker.postMessage(message);
+  }
+
+  // The notation's names and command words, from the core's tables.
+  async words() {
+    return this.convert({ words: true });
   }
 
   // The MIDI file's name for a score's name, by the program's own rule.

@@ -93,3 +93,11 @@ export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, st
     musicxml, memoryBytes: module.HEAPU8.length,
   };
 }
+
+// The notation's names and command words, from the core's own tables.
+export function notationWords() {
+  const pointer = module._gakufu_words();
+  let end = pointer;
+  while (module.HEAPU8[end] !== 0) ++end;
+  return JSON.parse(readUtf8(pointer, end - pointer));
+}

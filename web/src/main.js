@@ -11,6 +11,7 @@ import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
+import { Help } from './help.js';
 import { Staff } from './staff.js';
 import { RefusedLink, fromShareFragment, toShareFragment } from './share.js';
 import { SCORE_SUFFIX, Shelf } from './shelf.js';
@@ -403,6 +404,41 @@ async function play(fromCaret) {
   requestAnimationFrame(followPlaying);
 }
 
+// --- help
+
+// Puts text at the caret, as if typed there.
+function insertAtCaret(value) {
+  const { from, to } = view.state.selection.main;
+  view.dispatch({ changes: { from, to, insert: value }, selection: { anchor: from + value.length }, scrollIntoView: true });
+  view.focus();
+}
+
+// Plays a text alone (an example of the help), whatever the score holds.
+async function playText(value) {
+  stop();
+  const ticket = playTicket;
+  const result = await converter.convert({ text: value }, { rewrite: rewrite() });
+  if (ticket !== playTicket || result.tracks.length === 0) return;
+  try {
+    await player.ready;
+    if (ticket !== playTicket) return;
+    await player.play(result.midi);
+  } catch (error) {
+    console.error(error);
+  }
+}
+
+const help = new Help($('help'), { insert: insertAtCaret, play: playText });
+
+async function toggleHelp(open = $('help').hidden) {
+  $('help').hidden = !open;
+  document.body.classList.toggle('help-open', open);
+  $('help-toggle').setAttribute('aria-expanded', String(open));
+  if (open) help.fill(await converter.words());
+  // The roll is drawn again at its new width.
+  if (!playing && latest) roll.show(latest.result);
+}
+
 // Where the music being played starts on the staff, in ms of the whole
 // score: 0, or from the caret the staff's time of the first note played
 // less that note's own time in what plays. Null when the staff cannot
@@ -574,6 +610,8 @@ function fillExamples() {
 function wireControls() {
   $('play').addEventListener('click', () => play(false));
   $('tab-roll').addEventListener('click', () => showView(false));
+  $('help-toggle').addEventListener('click', () => toggleHelp());
+  $('help-close').addEventListener('click', () => toggleHelp(false));
   $('tab-staff').addEventListener('click', () => showView(true));
   $('print-staff').addEventListener('click', printStaff);
   $('download-musicxml').addEventListener('click', async () => {

@@ -1,14 +1,18 @@
 // The conversion worker: the page never waits on the core, so typing never
 // stutters however long a score takes.
-import { convertText, decodeBytes, loadCore, outputNameFor } from './core.js';
+import { convertText, decodeBytes, loadCore, notationWords, outputNameFor } from './core.js';
 
 // Loaded as soon as the worker starts, before the first request.
 const coreReady = loadCore();
 
 self.onmessage = async ({ data }) => {
-  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName, sheetName, sheet, title } = data;
+  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName, sheetName, sheet, title, words } = data;
   try {
     await coreReady;
+    if (words) {
+      self.postMessage({ id, result: notationWords() });
+      return;
+    }
     if (scoreName !== undefined) {
       self.postMessage({ id, result: { outputName: outputNameFor(scoreName, sheetName) } });
       return;

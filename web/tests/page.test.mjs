@@ -156,6 +156,27 @@ try {
       assert.deepEqual(readFileSync(await download.path()), programOutput(bytes, true));
     }],
 
+    ['the help lists the core\'s own words; an example goes in at the caret with one click and plays with another', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nそ'));
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      await page.click('#help-toggle');
+      await page.waitForSelector('#help .words button');
+      assert.equal(await page.getAttribute('#help-toggle', 'aria-expanded'), 'true');
+      const words = await page.$$eval('#help .words button', (buttons) => buttons.map((b) => b.textContent));
+      for (const word of ['ぴあの', 'えれきぎたー', 'Ｂ♭ｍ7', 'ばす', 'かべる※']) assert.ok(words.includes(word), word);
+      await page.click('#help button.insert >> text=ど4れ8み8ふぁ2');
+      assert.equal(await page.evaluate(() => window.gakufu.getText()), 'ぱーと1\nそど4れ8み8ふぁ2');
+      await page.click('#help .words button >> text="ばす"');
+      assert.equal(await page.evaluate(() => window.gakufu.getText()), 'ぱーと1\nそど4れ8み8ふぁ2ばす');
+      await page.evaluate(() => window.gakufu.soundBankReady);
+      await page.click('#help button.play-example >> nth=0');
+      await page.waitForFunction(() => window.gakufu.level > 0);
+      await page.click('#stop');
+      await page.click('#help-close');
+      assert.ok(await page.isHidden('#help'));
+    }],
+
     ['a system in dark mode gets a dark page, editor and roll; the staff keeps its white paper', async () => {
       const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme: 'dark' });
       try {

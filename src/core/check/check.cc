@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "convert/words.h"
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
 #include "score/decoding.h"
@@ -167,31 +168,14 @@ struct RawFinding {
   std::uint32_t end = kNoSource;
 };
 
-// How a refused command value is told: the command as the score writes it
-// and the values it takes.
-struct RefusalText {
-  CommandValue value;
-  std::string_view word;
-  std::string_view range;
-};
-constexpr RefusalText kRefusalTexts[] = {
-    {CommandValue::kProgram, "楽器", "0〜127"},
-    {CommandValue::kTempo, "てんぽ", "40〜320"},
-    {CommandValue::kVolume, "音量", "0〜127"},
-    {CommandValue::kReverb, "残響", "0〜7"},
-    {CommandValue::kPan, "ぱん", "0〜7"},
-    {CommandValue::kChorus, "こーらす", "0〜7"},
-    {CommandValue::kGate, "幅", "0〜7"},
-    {CommandValue::kKey, "調性", "0〜14"},
-};
-
 std::string RefusalMessage(CommandValue value, double n) {
   if (value == CommandValue::kOctaveWithoutNumber)
     return "「おく」の後に数字がないので、この命令は何もしません。";
   if (value == CommandValue::kOctaveAboveNine)
     return "「おく」の値 " + NumberText(n) +
            " は 0〜9 の外なので、オクターブは 5 に戻ります。";
-  for (const RefusalText& text : kRefusalTexts) {
+  // The command as the score writes it and the values it takes.
+  for (const CommandRange& text : CommandRanges()) {
     if (text.value != value) continue;
     return "「" + std::string(text.word) + "」の値 " + NumberText(n) + " は " +
            std::string(text.range) + " の外なので、この命令は何もしません。";

@@ -19,53 +19,53 @@ namespace {
 // Three-character names come first: they are tried before the two-character
 // ones at every position.
 constexpr DrumName kDrumNameTable[] = {
-    {U"さいC", U"C#", 3},   // 37 Side Stick
-    {U"えすね", U"~E", 3},  // 40 Electric Snare
-    {U"はんC", U"~D#", 3},  // 39 Hand Clap
-    {U"ぺ下は", U"G#", 3},  // 44 Pedal Hi-Hat
-    {U"ろFた", U"F", 3},    // 41 Low Floor Tom
-    {U"くAB", U"C#", 4},    // 49 Crash Cymbal 1
-    {U"くBば", U"A", 4},    // 57 Crash Cymbal 2
-    {U"AいC", U"~D#", 4},   // 51 Ride Cymbal 1
-    {U"ちゃB", U"~E", 4},   // 52 Chinese Cymbal
-    {U"すぷB", U"G", 4},    // 55 Splash Cymbal
-    {U"ABば", U"B", 4},     // 59 Ride Cymbal 2
-    {U"Aいべ", U"F", 4},    // 53 Ride Bell
-    {U"かべる", U"G#", 4},  // 56 Cowbell
-    {U"たばり", U"F#", 4},  // 54 Tambourine
-    {U"びすA", U"A#", 4},   // 58 Vibraslap
-    {U"ろぼん", U"C#", 5},  // 61 Low Bongo
-    {U"ろてぱ", U"F#", 5},  // 66 Low Timbale
-    {U"ろ上ご", U"G#", 5},  // 68 Low Agogo
-    {U"かばさ", U"A", 5},   // 69 Cabasa
-    {U"まAか", U"A#", 5},   // 70 Maracas
-    {U"Bほい", U"B", 5},    // 71 Short Whistle
-    {U"ろほい", U"C", 6},   // 72 Long Whistle
-    {U"Bぐい", U"C#", 6},   // 73 Short Guiro
-    {U"ろぐい", U"~D", 6},  // 74 Long Guiro
-    {U"くAば", U"~D#", 6},  // 75 Claves
-    {U"ろうC", U"F", 6},    // 77 Low Wood Block
-    {U"Eくい", U"F#", 6},   // 78 Mute Cuica
-    {U"おくい", U"G", 6},   // 79 Open Cuica
-    {U"EとA", U"G#", 6},    // 80 Mute Triangle
-    {U"おとA", U"A", 6},    // 81 Open Triangle
-    {U"上ば", U"B", 2},     // 35 Acoustic Bass Drum
-    {U"ばす", U"C", 3},     // 36 Bass Drum 1
-    {U"すね", U"~D", 3},    // 38 Acoustic Snare
-    {U"くは", U"F#", 3},    // 42 Closed Hi-Hat
-    {U"おは", U"A#", 3},    // 46 Open Hi-Hat
-    {U"Fた", U"G", 3},      // 43 High Floor Tom
-    {U"ろた", U"A", 3},     // 45 Low Tom
-    {U"Cた", U"B", 3},      // 47 Low-Mid Tom
-    {U"Eた", U"C", 4},      // 48 Hi-Mid Tom
-    {U"はた", U"~D", 4},    // 50 High Tom
-    {U"ぼん", U"C", 5},     // 60 Hi Bongo
-    {U"Eこ", U"~D", 5},     // 62 Mute Hi Conga
-    {U"おこ", U"~D#", 5},   // 63 Open Hi Conga
-    {U"ろこ", U"~E", 5},    // 64 Low Conga
-    {U"てぱ", U"F", 5},     // 65 High Timbale
-    {U"上ご", U"G", 5},     // 67 High Agogo
-    {U"うC", U"~E", 6},     // 76 Hi Wood Block
+    {U"さいC", U"C#", 3, U"さいど"},   // 37 Side Stick
+    {U"えすね", U"~E", 3, U"えすね"},  // 40 Electric Snare
+    {U"はんC", U"~D#", 3, U"はんど"},  // 39 Hand Clap
+    {U"ぺ下は", U"G#", 3, U"ぺだは"},  // 44 Pedal Hi-Hat
+    {U"ろFた", U"F", 3, U"ろふた"},    // 41 Low Floor Tom
+    {U"くAB", U"C#", 4, U"くらし"},    // 49 Crash Cymbal 1
+    {U"くBば", U"A", 4, U"くしば"},    // 57 Crash Cymbal 2
+    {U"AいC", U"~D#", 4, U"らいど"},   // 51 Ride Cymbal 1
+    {U"ちゃB", U"~E", 4, U"ちゃし"},   // 52 Chinese Cymbal
+    {U"すぷB", U"G", 4, U"すぷし"},    // 55 Splash Cymbal
+    {U"ABば", U"B", 4, U"らしば"},     // 59 Ride Cymbal 2
+    {U"Aいべ", U"F", 4, U"らいべ"},    // 53 Ride Bell
+    {U"かべる", U"G#", 4, U"かべる"},  // 56 Cowbell
+    {U"たばり", U"F#", 4, U"たばり"},  // 54 Tambourine
+    {U"びすA", U"A#", 4, U"びすら"},   // 58 Vibraslap
+    {U"ろぼん", U"C#", 5, U"ろぼん"},  // 61 Low Bongo
+    {U"ろてぱ", U"F#", 5, U"ろてぱ"},  // 66 Low Timbale
+    {U"ろ上ご", U"G#", 5, U"ろあご"},  // 68 Low Agogo
+    {U"かばさ", U"A", 5, U"かばさ"},   // 69 Cabasa
+    {U"まAか", U"A#", 5, U"まらか"},   // 70 Maracas
+    {U"Bほい", U"B", 5, U"しほい"},    // 71 Short Whistle
+    {U"ろほい", U"C", 6, U"ろほい"},   // 72 Long Whistle
+    {U"Bぐい", U"C#", 6, U"しぐい"},   // 73 Short Guiro
+    {U"ろぐい", U"~D", 6, U"ろぐい"},  // 74 Long Guiro
+    {U"くAば", U"~D#", 6, U"くらば"},  // 75 Claves
+    {U"ろうC", U"F", 6, U"ろうど"},    // 77 Low Wood Block
+    {U"Eくい", U"F#", 6, U"みくい"},   // 78 Mute Cuica
+    {U"おくい", U"G", 6, U"おくい"},   // 79 Open Cuica
+    {U"EとA", U"G#", 6, U"みとら"},    // 80 Mute Triangle
+    {U"おとA", U"A", 6, U"おとら"},    // 81 Open Triangle
+    {U"上ば", U"B", 2, U"あば"},     // 35 Acoustic Bass Drum
+    {U"ばす", U"C", 3, U"ばす"},     // 36 Bass Drum 1
+    {U"すね", U"~D", 3, U"すね"},    // 38 Acoustic Snare
+    {U"くは", U"F#", 3, U"くは"},    // 42 Closed Hi-Hat
+    {U"おは", U"A#", 3, U"おは"},    // 46 Open Hi-Hat
+    {U"Fた", U"G", 3, U"ふた"},      // 43 High Floor Tom
+    {U"ろた", U"A", 3, U"ろた"},     // 45 Low Tom
+    {U"Cた", U"B", 3, U"どた"},      // 47 Low-Mid Tom
+    {U"Eた", U"C", 4, U"みた"},      // 48 Hi-Mid Tom
+    {U"はた", U"~D", 4, U"はた"},    // 50 High Tom
+    {U"ぼん", U"C", 5, U"ぼん"},     // 60 Hi Bongo
+    {U"Eこ", U"~D", 5, U"みこ"},     // 62 Mute Hi Conga
+    {U"おこ", U"~D#", 5, U"おこ"},   // 63 Open Hi Conga
+    {U"ろこ", U"~E", 5, U"ろこ"},    // 64 Low Conga
+    {U"てぱ", U"F", 5, U"てぱ"},     // 65 High Timbale
+    {U"上ご", U"G", 5, U"あご"},     // 67 High Agogo
+    {U"うC", U"~E", 6, U"うど"},     // 76 Hi Wood Block
 };
 
 constexpr std::size_t kDrumCount = std::size(kDrumNameTable);

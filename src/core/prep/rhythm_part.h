@@ -32,6 +32,7 @@ struct DrumName {
   std::u32string_view name;  // folded; 3 characters in rows 1 to 30, then 2
   std::u32string_view note;
   int octave;  // 12 * octave + the note's semitone is the General MIDI key
+  std::u32string_view spelled;  // one way a score writes it
 };
 
 // Every drum name, three-character names first: where names of both

@@ -28,6 +28,9 @@ std::vector<int> RewriteNames(PartTable& parts);  // the default budget
 struct NameRewrite {
   std::u32string_view key;          // folded, 1 to 15 characters
   std::u32string_view replacement;  // never empty
+  // One way a score writes it (the help shows it); empty where the key
+  // is written as it stands (chord symbols, "仮").
+  std::u32string_view spelled = {};
 };
 
 // Every name RewriteNames knows, in table order; no key is repeated. Tests

@@ -1,0 +1,117 @@
+// The help beside the text: the notation as a beginner needs it, each
+// piece with an example that one click puts at the caret and one click
+// plays. The names and the commands' values come from the core's own
+// tables, so the help cannot disagree with the conversion.
+
+// Each section: a title, a few words, and examples [text, what it does].
+const SECTIONS = [
+  ['音符', 'ど れ み ふぁ（ふ） そ ら し。カタカナでも、c d e f g a b でも書けます。', [
+    ['どれみふぁそらし', 'ドレミファソラシ'],
+  ]],
+  ['長さ', '音符のすぐ後に数字。1 全音符、2 ２分、4 ４分、8 ８分（書かないとき）、16、32。後に 5 で付点、3 で３連符。', [
+    ['ど4れ8み8ふぁ2', '４分、８分、８分、２分'],
+    ['そ45ふぁ8み2', '付点４分と８分'],
+    ['ど3れ3み3ふぁ2', '８分の３連符'],
+  ]],
+  ['オクターブ', 'あ（上）で１オクターブ上、だ（下）で下。おく4 のように番号でも（おく5 がはじめ）。', [
+    ['どみそ あど だど', '高いドへ上がって、もどる'],
+    ['おく4 どみそ', '１オクターブ低く'],
+  ]],
+  ['休符・タイ・和音', '休（または R）は休符。ー（+）で長さをつなぐ。0 で次の音と同時に鳴らす。＝ で切らずに鳴らす。', [
+    ['ど4休4ど4ー4', '休んで、のばす'],
+    ['ど20み20そ2', 'ドミソの和音'],
+    ['ど#4し♭4', 'シャープとフラット'],
+  ]],
+  ['小節線', '「|」は小節線。鳴り方は変わりませんが、五線譜の小節がそろいます。', [
+    ['ど4れ4み4ふぁ4|そ1|', '２小節'],
+  ]],
+  ['パート', '「ぱーと」と番号（1〜16）だけの行から、そのパート。パートは同時に鳴ります。ぱーと10 はドラム。', [
+    ['ぱーと1\nど2み2\nぱーと2\nだ ど1\n', '２つのパート'],
+  ]],
+  ['フレーズ', '＊1「…」で覚えて（覚えるときも鳴ります）、＊1「同」でくり返します。番号は 1〜64。', [
+    ['＊1「どれみ」＊1「同」', 'どれみを２回'],
+  ]],
+  ['コメント', '（ ）の中は読まれません。「ここから読まない」から「ここまで」の行も読まれません。', [
+    ['（ここはメモ）どれみ', 'メモを書く'],
+  ]],
+  ['途中から', 'S を書くと、そこから演奏が始まります（カーソルからの再生もできます）。', [
+    ['どれみ S ふぁそら', 'ふぁから鳴らす'],
+  ]],
+];
+
+// What each command does, by its word; the values come from the core.
+const COMMANDS = {
+  てんぽ: ['テンポ（１分間の４分音符の数）', 'てんぽ90 どれみ'],
+  楽器: ['楽器（音色）の番号', '楽器40 どれみ'],
+  音量: ['パートの音量', '音量60 どれみ'],
+  残響: ['残響（リバーブ）の深さ', '残響6 どれみ'],
+  ぱん: ['左右の位置（0 左・4 まん中・7 右）', 'ぱん0 どれみ'],
+  こーらす: ['コーラス効果の深さ', 'こーらす5 どれみ'],
+  幅: ['音の長さのうち鳴らす割合（0 短い〜7 切れ目なし）', '幅1 どれみふぁそ'],
+  調性: ['調（6 がそのまま、7 で半音上。13 で ら し み を♭）', '調性8 どれみ'],
+};
+const OTHER_COMMANDS = [
+  ['強強 強 やや強 やや弱 弱 弱弱', '音の強さ（はじめは 強）', '弱 どれみ 強強 そ2'],
+  ['長4', '長さを書かない音符の長さ', '長4 どれみ'],
+  ['間', 'ほんのわずかなすき間', '楽器40 間 どれみ'],
+];
+
+function element(tag, attributes = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+  node.append(...children);
+  return node;
+}
+
+export class Help {
+  // `insert(text)` puts text at the caret; `play(text)` plays it alone.
+  constructor(panel, { insert, play }) {
+    this.panel = panel;
+    this.insert = insert;
+    this.play = play;
+    this.filled = false;
+  }
+
+  example(text, what) {
+    const insert = element('button', { class: 'insert', title: 'カーソルの位置に入れる' }, text.replace(/\n/g, ' ⏎ '));
+    insert.addEventListener('click', () => this.insert(text));
+    const play = element('button', { class: 'play-example', 'aria-label': `「${what}」を鳴らす`, title: '鳴らす' }, '▶');
+    play.addEventListener('click', () => this.play(text));
+    return element('li', {}, insert, play, element('span', { class: 'what' }, what));
+  }
+
+  // Fills the panel once, with the core's words.
+  fill(words) {
+    if (this.filled) return;
+    this.filled = true;
+    const parts = [];
+    for (const [title, text, examples] of SECTIONS) {
+      parts.push(element('h3', {}, title), element('p', {}, text),
+        element('ul', { class: 'examples' }, ...examples.map(([t, w]) => this.example(t, w))));
+    }
+    const commands = words.commands.map(({ word, range }) => {
+      const [what, example] = COMMANDS[word] ?? ['', `${word}1`];
+      return this.example(example, `${word}: ${what}（${range}）`);
+    });
+    const others = OTHER_COMMANDS.map(([word, what, example]) => this.example(example, `${word}: ${what}`));
+    parts.push(element('h3', {}, 'コマンド'),
+      element('p', {}, '音符と音符の間に、ことばと数字を書きます。範囲の外の数字は何もしません。'),
+      element('ul', { class: 'examples' }, ...commands, ...others));
+    const names = (title, text, list) => {
+      const items = list.map(({ label, insert, detail }) => {
+        const button = element('button', { class: 'word', title: detail }, label);
+        button.addEventListener('click', () => this.insert(insert));
+        return button;
+      });
+      return [element('h3', {}, title), element('p', {}, text), element('div', { class: 'words' }, ...items)];
+    };
+    parts.push(...names('楽器の名前', '名前を書くと、その楽器になります（クリックでカーソルの位置に入れます）。',
+      words.instruments.map(({ name, program }) => ({ label: name, insert: name, detail: `楽器${program}` }))));
+    parts.push(...names('コードネーム', '全角の英字で書くと、その和音になります。長さは後に（Ｃ2）。',
+      words.chords.map((name) => ({ label: name, insert: name, detail: name }))));
+    parts.push(...names('ドラム（ぱーと10）', 'ぱーと10 では、音の名前で打楽器を鳴らします。※ のものは、「楽器名・コード名を書き換える」を切ると使えます（楽器の名前をふくむため）。',
+      words.drums.map(({ name, key, without_rewriting: off }) => ({ label: off ? `${name}※` : name, insert: name, detail: `打楽器 ${key}` }))));
+    parts.push(element('p', { class: 'guide' }, 'くわしくは ', element('a', { href: 'QZ操作ガイド.txt', target: '_blank' }, '操作ガイド'), ' を見てください。'));
+    this.panel.querySelector('.help-body').replaceChildren(...parts);
+  }
+}
