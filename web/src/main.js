@@ -11,6 +11,7 @@ import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
 import { PianoRoll, partColour } from './roll.js';
+import { assist } from './assist.js';
 import { Help } from './help.js';
 import { Staff } from './staff.js';
 import { RefusedLink, fromShareFragment, toShareFragment } from './share.js';
@@ -29,6 +30,7 @@ let staffShown = false;
 
 let scoreName = null;  // the opened file's or example's name
 let latest = null;     // { text, rewrite, result } of the last preview
+let coreWords = null;  // the notation's names and command words, from the core
 let playing = null;    // the notes' text ({ from, to }) while the player runs
 
 // --- positions: the core counts lines and characters (code points) from 1.
@@ -110,10 +112,13 @@ const editorExtensions = [
       Prec.highest(keymap.of([
         { key: 'Mod-Enter', run: () => (play(false), true) },
         { key: 'F9', run: () => (play(false), true) },
-        { key: 'Escape', run: () => (stop(), true) },
+        // Escape stops, and still closes an open completion list.
+        { key: 'Escape', run: () => (stop(), false) },
         { key: 'F8', run: () => (stepFinding(false), true) },
         { key: 'Shift-F8', run: () => (stepFinding(true), true) },
       ])),
+      // Completion and hover, from the core's words and the latest result.
+      assist({ words: () => coreWords, result: () => latest?.result ?? null, placeOf: (pos) => atOf(view.state.doc, pos) }),
       // What a screen reader calls the editor.
       EditorView.contentAttributes.of({ 'aria-label': '楽譜の文字' }),
       lineNumbers(),
@@ -434,7 +439,7 @@ async function toggleHelp(open = $('help').hidden) {
   $('help').hidden = !open;
   document.body.classList.toggle('help-open', open);
   $('help-toggle').setAttribute('aria-expanded', String(open));
-  if (open) help.fill(await converter.words());
+  if (open) help.fill(coreWords ?? await converter.words());
   // The roll is drawn again at its new width.
   if (!playing && latest) roll.show(latest.result);
 }
@@ -787,6 +792,7 @@ fillExamples();
 wireControls();
 // The roll draws in the page's colours: again when they change.
 window.matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => roll.draw());
+converter.words().then((words) => { coreWords = words; });
 start().then(() => {
   window.addEventListener('hashchange', openLink);
   document.body.classList.add('ready');

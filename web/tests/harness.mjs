@@ -53,6 +53,8 @@ export async function openPage(browser, url, { fragment = '', storage = null, in
 // Runs the named tests in order and reports each; the exit status tells
 // whether all passed.
 export async function run(tests) {
+  // ONLY=text runs just the tests whose names hold it.
+  if (process.env.ONLY) tests = tests.filter(([name]) => name.includes(process.env.ONLY));
   let failed = 0;
   for (const [name, test] of tests) {
     const started = Date.now();

@@ -156,6 +156,61 @@ try {
       assert.deepEqual(readFileSync(await download.path()), programOutput(bytes, true));
     }],
 
+    ['completion offers the core\'s names where they fit, and hovering a note or a command explains it', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ100 ど4れ4み4\n'));
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '3');
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      const options = async () => {
+        await page.waitForSelector('.cm-tooltip-autocomplete');
+        return page.$$eval('.cm-completionLabel', (labels) => labels.map((l) => l.textContent));
+      };
+      await page.keyboard.insertText('楽器');
+      await page.keyboard.press('Control+Space');
+      assert.ok((await options()).includes('えれきぎたー'));
+      // Closed first, so that the list read next is the new one.
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('.cm-tooltip-autocomplete', { state: 'detached' });
+      await page.keyboard.insertText('えれ');
+      await page.keyboard.press('Control+Space');
+      assert.deepEqual(await options(), ['えれぴ', 'えれきぎたー', 'えれきべーす']);
+      // The list takes no key in its first moments (so that a fast typist's
+      // Enter is not taken for a choice): a person waits that long anyway.
+      await page.waitForTimeout(200);
+      await page.keyboard.press('Enter');
+      assert.match(await page.evaluate(() => window.gakufu.getText()), /\nえれぴ$/);
+      // In the drum part, the drum names.
+      await page.keyboard.insertText('\nぱーと10\nば');
+      await page.keyboard.press('Control+Space');
+      assert.ok((await options()).includes('ばす'));
+      await page.keyboard.press('Escape');
+      // After ＊, the phrases recorded so far.
+      await page.keyboard.insertText('＊2「ど」＊');
+      await page.keyboard.press('Control+Space');
+      assert.deepEqual(await options(), ['2「同」']);
+      await page.keyboard.press('Escape');
+      // Hovering れ4: its pitch, length and part; hovering てんぽ: its values.
+      const hoverText = async (line, column) => {
+        const point = await page.evaluate(([l, c]) => {
+          const row = document.querySelectorAll('.cm-line')[l - 1];
+          const range = document.createRange();
+          range.setStart(row.firstChild, c - 1);
+          range.setEnd(row.firstChild, c);
+          const r = range.getBoundingClientRect();
+          return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+        }, [line, column]);
+        await page.mouse.move(point.x, point.y);
+        await page.waitForSelector('.cm-tooltip-hover');
+        const text = await page.textContent('.cm-tooltip-hover');
+        await page.mouse.move(0, 0);
+        await page.waitForSelector('.cm-tooltip-hover', { state: 'detached' });
+        return text;
+      };
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes !== '3');
+      assert.match(await hoverText(2, 10), /レ4（D4、鍵盤 62）.*４分音符.*パート1/);
+      assert.match(await hoverText(2, 2), /てんぽ: .*40〜320/);
+    }],
+
     ['the help lists the core\'s own words; an example goes in at the caret with one click and plays with another', async () => {
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nそ'));
       await page.click('.cm-content');
