@@ -116,6 +116,7 @@ const editorExtensions = [
         { key: 'Escape', run: () => (stop(), false) },
         { key: 'F8', run: () => (stepFinding(false), true) },
         { key: 'Shift-F8', run: () => (stepFinding(true), true) },
+        { key: 'Mod-/', run: () => (showKeys(), true) },
       ])),
       // Completion and hover, from the core's words and the latest result.
       assist({ words: () => coreWords, result: () => latest?.result ?? null, placeOf: (pos) => atOf(view.state.doc, pos) }),
@@ -291,6 +292,25 @@ function showTracks(tracks) {
   }));
 }
 
+// The list stays short enough to read and to draw: a run of more than
+// three findings of one kind on one line (a pasted line of noise) is one
+// entry with its count, and entries past a few hundred are counted, not
+// listed (F8 still reaches every one).
+const MAX_FINDING_ENTRIES = 300;
+const MAX_LISTED_RUN = 3;
+function findingEntries(findings) {
+  const entries = [];
+  for (let i = 0; i < findings.length;) {
+    const first = findings[i];
+    let j = i + 1;
+    while (first.at && j < findings.length && findings[j].at?.line === first.at.line && findings[j].kind === first.kind) ++j;
+    if (j - i > MAX_LISTED_RUN) entries.push({ finding: first, more: j - i - 1 });
+    else for (let k = i; k < j; ++k) entries.push({ finding: findings[k], more: 0 });
+    i = j;
+  }
+  return entries;
+}
+
 function showFindings(result) {
   const doc = view.state.doc;
   const offsetOf = placer(doc);
@@ -300,12 +320,13 @@ function showFindings(result) {
     message: finding.message,
   }));
   view.dispatch(setDiagnostics(view.state, diagnostics));
-  const items = result.findings.map((finding) => {
+  const items = findingEntries(result.findings).map(({ finding, more }) => {
     const item = document.createElement('li');
     item.className = 'finding';
     item.dataset.kind = finding.kind;
     if (finding.at) {
-      item.textContent = `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}`;
+      item.textContent = `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}` +
+        (more > 0 ? `（この行には、ほかに同じことが ${more} 件あります）` : '');
       // Reached and opened by keyboard as well (Tab, then Enter or Space).
       item.tabIndex = 0;
       item.setAttribute('role', 'button');
@@ -320,6 +341,15 @@ function showFindings(result) {
     }
     return item;
   });
+  const listed = result.findings.length;
+  if (items.length > MAX_FINDING_ENTRIES) {
+    const rest = items.length - MAX_FINDING_ENTRIES;
+    items.length = MAX_FINDING_ENTRIES;
+    const item = document.createElement('li');
+    item.className = 'notice';
+    item.textContent = `ほかに ${rest} 項目あります（F8 で順にたどれます）。`;
+    items.push(item);
+  }
   for (const notice of result.notices) {
     const item = document.createElement('li');
     item.className = 'notice';
@@ -328,7 +358,16 @@ function showFindings(result) {
   }
   $('findings').replaceChildren(...items);
   $('findings-none').hidden = items.length > 0;
-  $('findings-count').textContent = items.length > 0 ? `${items.length} 件` : '';
+  const total = listed + result.notices.length;
+  $('findings-count').textContent = total > 0 ? `${total} 件` : '';
+}
+
+// The list of keys. "?" opens it wherever it is not text being typed.
+function showKeys() {
+  if (!$('keys').open) $('keys').showModal();
+}
+function typingIn(target) {
+  return target instanceof Element && (target.closest('.cm-content, input, textarea, select') !== null || target.isContentEditable);
 }
 
 // F8 takes the caret to the next finding after it, Shift+F8 to the one
@@ -701,8 +740,12 @@ function wireControls() {
     } else if (event.key === 'F8') {
       event.preventDefault();
       stepFinding(event.shiftKey);
+    } else if ((event.key === '/' && (event.ctrlKey || event.metaKey)) || (event.key === '?' && !typingIn(event.target))) {
+      event.preventDefault();
+      showKeys();
     }
   });
+  $('keys-open').addEventListener('click', showKeys);
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
@@ -798,3 +841,14 @@ start().then(() => {
   document.body.classList.add('ready');
   performance.mark('gakufu-ready');
 });
+// Offline after the first visit: the service worker keeps the page's files.
+// Registered once the sound bank has arrived, so that it takes the bank
+// from the browser's cache instead of downloading it again. Where a browser
+// refuses (storage blocked, a private window), the page works as before.
+player.ready.then(() => {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('sw.js').then(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    if (registration.active) $('offline').hidden = false;
+  }).catch(() => {});
+}).catch(() => {});

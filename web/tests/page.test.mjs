@@ -277,6 +277,40 @@ try {
       assert.equal(await page.textContent('#findings-count'), '3 件');
     }],
 
+    ['a line of a thousand findings is one entry with its count; a few are listed each', async () => {
+      await page.evaluate(() => window.gakufu.setText(`ぱーと1\n${'どx'.repeat(1000)}\nれy み4z`));
+      await page.waitForFunction(() => document.getElementById('findings-count').textContent === '1002 件');
+      const entries = await page.$$eval('#findings li', (items) => items.map((i) => i.textContent));
+      assert.equal(entries.length, 3);
+      assert.match(entries[0], /^2 行 2 文字目: 「x」.*ほかに同じことが 999 件/);
+      assert.match(entries[1], /^3 行 2 文字目: 「y」/);
+      await page.click('#findings li.finding');
+      assert.deepEqual(await page.evaluate(() => window.gakufu.caret), { line: 2, column: 2 });
+    }],
+
+    ['"?" outside the text and Ctrl+/ anywhere list the keys; Esc closes the list', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nど'));
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      // In the text, "?" is a character like any other.
+      await page.keyboard.type('?');
+      assert.equal(await page.evaluate(() => document.getElementById('keys').open), false);
+      assert.equal(await page.evaluate(() => window.gakufu.getText()), 'ぱーと1\nど?');
+      await page.keyboard.press('Control+/');
+      await page.waitForSelector('#keys[open]');
+      assert.match(await page.textContent('#keys'), /Ctrl\+Enter.*再生/);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#keys[open]', { state: 'detached' });
+      await page.focus('#play');
+      await page.keyboard.press('Shift+Slash');
+      await page.waitForSelector('#keys[open]');
+      await page.click('#keys-close');
+      await page.waitForSelector('#keys[open]', { state: 'detached' });
+      await page.click('#keys-open');
+      await page.waitForSelector('#keys[open]');
+      await page.keyboard.press('Escape');
+    }],
+
     ['a finding is underlined on the line it names and listed; a click on it puts the caret there', async () => {
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4\nど4xyzれ4'));
       await page.waitForSelector('#findings li.finding');
@@ -392,6 +426,34 @@ try {
         await full.waitForFunction(() => document.getElementById('roll').dataset.notes === '0');
       } finally {
         await full.context().close();
+      }
+    }],
+
+    ['after one visit the page opens, converts, plays and engraves offline', async () => {
+      const visit = await openPage(browser, server.url);
+      try {
+        // The worker is registered once the sound bank is in, and the page
+        // says so once it holds every file.
+        await visit.waitForSelector('#offline:not([hidden])', { timeout: 60000 });
+        await visit.context().setOffline(true);
+        await visit.reload();
+        await visit.waitForSelector('body.ready');
+        await visit.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4み4'));
+        await visit.waitForFunction(() => document.getElementById('roll').dataset.notes === '3');
+        await visit.evaluate(() => window.gakufu.soundBankReady);
+        const samples = await visit.evaluate(async () => {
+          const audio = await window.gakufu.renderAudio();
+          return audio.getChannelData(0).some((x) => x !== 0);
+        });
+        assert.ok(samples, 'the notes sound from the kept bank');
+        await visit.click('#tab-staff');
+        await visit.waitForSelector('#staff svg', { timeout: 30000 });
+        // A second tab, still offline.
+        const second = await visit.context().newPage();
+        await second.goto(server.url);
+        await second.waitForSelector('body.ready');
+      } finally {
+        await visit.context().close();
       }
     }],
 
