@@ -271,6 +271,8 @@ function show(result) {
   if (!playing) roll.show(result);
   showFindings(result);
   $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.count}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+  // For the page's timings: a result on screen.
+  performance.mark('gakufu-shown');
 }
 
 function formatSeconds(seconds) {
@@ -746,6 +748,10 @@ function wireControls() {
     }
   });
   $('keys-open').addEventListener('click', showKeys);
+  $('menu-toggle').addEventListener('click', () => {
+    const open = document.body.classList.toggle('menu-open');
+    $('menu-toggle').setAttribute('aria-expanded', String(open));
+  });
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();

@@ -457,6 +457,40 @@ try {
       }
     }],
 
+    ['on a phone the text and the roll share the screen while playing, controls are a finger wide, and stop stays in reach', async () => {
+      const context = await browser.newContext({ viewport: { width: 390, height: 700 }, isMobile: true, hasTouch: true });
+      const phone = await context.newPage();
+      try {
+        await phone.goto(server.url);
+        await phone.waitForSelector('body.ready');
+        await phone.evaluate(() => window.gakufu.soundBankReady);
+        await phone.tap('#play');
+        await phone.waitForFunction(() => window.gakufu.playing);
+        const inView = (selector) => phone.$eval(selector, (e) => {
+          const r = e.getBoundingClientRect();
+          return r.top >= 0 && r.top < innerHeight && r.bottom > 0 && r.height > 50;
+        });
+        assert.ok(await inView('.cm-content'), 'the text on screen');
+        assert.ok(await inView('#roll'), 'the roll on screen');
+        const small = await phone.$$eval('button, select', (controls) => controls
+          .filter((c) => c.getClientRects().length > 0)
+          .map((c) => [c.id || c.textContent.trim(), c.getBoundingClientRect()])
+          .filter(([, r]) => r.width < 44 || r.height < 44)
+          .map(([name]) => name));
+        assert.deepEqual(small, []);
+        // Scrolled to the end of the page, stop is still there to tap.
+        await phone.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+        await phone.tap('#stop');
+        await phone.waitForFunction(() => !window.gakufu.playing);
+        // The rest of the controls behind "その他".
+        assert.equal(await phone.isVisible('#examples'), false);
+        await phone.tap('#menu-toggle');
+        assert.equal(await phone.isVisible('#examples'), true);
+      } finally {
+        await context.close();
+      }
+    }],
+
     ['text being composed with an input method is converted only once committed', async () => {
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nど'));
       await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '1');
