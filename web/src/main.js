@@ -22,7 +22,7 @@ import { isDrumChannel, tempoMap } from './smf.js';
 const $ = (id) => document.getElementById(id);
 const converter = new Converter('worker.js');
 const player = new Player();
-const roll = new PianoRoll($('roll'), $('roll-cursor'));
+const roll = new PianoRoll($('roll-view'));
 const staff = new Staff($('staff'), 'staff-worker.js');
 // The staff is engraved only while it is shown: its engraver is a large
 // download, and the MusicXML costs a little on every edit.
@@ -269,12 +269,34 @@ function show(result) {
   // the stop.
   if (!playing) roll.show(result);
   showFindings(result);
-  $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.count}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+  $('status').textContent = `パート ${result.tracks.length}・音符 ${result.notes.count}・${barsOf(result)} 小節・${formatSeconds(scoreSeconds(result))}`;
+  // The file's size and the conversion's time, for the curious.
+  $('status').title = `${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+}
+
+// Bars of 4/4, as the roll counts them (the MIDI file sets no other).
+function barsOf(result) {
+  const ticks = Math.max(0, ...result.tracks.map((t) => t.length_ticks));
+  return Math.ceil(ticks / (4 * result.division));
 }
 
 function formatSeconds(seconds) {
   const whole = Math.round(seconds);
-  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
+  const rest = `${whole % 60}秒`;
+  return whole < 60 ? rest : `${Math.floor(whole / 60)}分${rest.padStart(3, '0')}`;
+}
+
+// A part's instrument as the score would name it (ぴあの, or 楽器N where
+// the notation has no name for it), and its General MIDI names.
+function instrumentOf(track) {
+  if (isDrumChannel(track.channel)) return { name: 'ドラム', gm: 'General MIDI のドラム（チャンネル 10）' };
+  // A part that selects no instrument plays the first, the piano.
+  const programs = track.programs.length ? track.programs : [0];
+  const named = (p) => coreWords?.instruments.find((w) => w.program === p)?.name ?? `楽器${p}`;
+  return {
+    name: programs.map(named).join('・'),
+    gm: programs.map((p) => `General MIDI ${p}: ${GM_INSTRUMENTS[p] ?? ''}`).join('\n'),
+  };
 }
 
 function showTracks(tracks) {
@@ -282,11 +304,11 @@ function showTracks(tracks) {
   body.replaceChildren(...tracks.map((track) => {
     const row = document.createElement('tr');
     const swatch = `<span class="swatch" style="background:${partColour(track.part)}"></span>`;
-    // A part that selects no instrument plays the first, the piano.
-    const programs = track.programs.length ? track.programs : [0];
-    const instrument = isDrumChannel(track.channel) ? 'ドラム' : programs.map((p) => `${p} ${GM_INSTRUMENTS[p] ?? ''}`).join('・');
-    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td>${instrument}</td>` +
+    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td></td>` +
       `<td>${track.notes}</td><td>${formatSeconds(track.seconds)}</td>`;
+    const { name, gm } = instrumentOf(track);
+    row.cells[2].textContent = name;
+    row.cells[2].title = gm;
     return row;
   }));
 }
@@ -792,7 +814,11 @@ fillExamples();
 wireControls();
 // The roll draws in the page's colours: again when they change.
 window.matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => roll.draw());
-converter.words().then((words) => { coreWords = words; });
+converter.words().then((words) => {
+  coreWords = words;
+  roll.setDrumNames(words.drums);
+  if (latest) showTracks(latest.result.tracks);
+});
 start().then(() => {
   window.addEventListener('hashchange', openLink);
   document.body.classList.add('ready');
