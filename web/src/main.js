@@ -10,7 +10,7 @@ import examples from '../../build/web-gen/examples.js';
 import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
-import { PianoRoll, partColour } from './roll.js';
+import { PianoRoll, barsOf, partColour } from './roll.js';
 import { assist } from './assist.js';
 import { Help } from './help.js';
 import { Staff } from './staff.js';
@@ -269,15 +269,9 @@ function show(result) {
   // the stop.
   if (!playing) roll.show(result);
   showFindings(result);
-  $('status').textContent = `パート ${result.tracks.length}・音符 ${result.notes.count}・${barsOf(result)} 小節・${formatSeconds(scoreSeconds(result))}`;
+  $('status').textContent = `パート ${result.tracks.length}・音符 ${result.notes.count}・${result.notes.count ? `${barsOf(result)} 小節・` : ''}${formatSeconds(scoreSeconds(result))}`;
   // The file's size and the conversion's time, for the curious.
   $('status').title = `${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
-}
-
-// Bars of 4/4, as the roll counts them (the MIDI file sets no other).
-function barsOf(result) {
-  const ticks = Math.max(0, ...result.tracks.map((t) => t.length_ticks));
-  return Math.ceil(ticks / (4 * result.division));
 }
 
 function formatSeconds(seconds) {

@@ -57,6 +57,14 @@ function tickMap(tempos, division) {
   };
 }
 
+// The score's bars, to the end of its last note (a track's length holds a
+// little silence after the music), at least one.
+export function barsOf({ notes, division }) {
+  let last = 0;
+  for (let i = 0; i < notes.count; ++i) last = Math.max(last, notes.start(i) + notes.length(i));
+  return Math.max(1, Math.ceil(last / (BEATS_PER_BAR * division) - 1e-9));
+}
+
 export class PianoRoll {
   // `view` holds the roll's parts (see index.html): its buttons, the time
   // axis, the keyboard, the scroller and the two canvases.
@@ -112,7 +120,6 @@ export class PianoRoll {
     this.starts = new Float64Array(count);
     this.ends = new Float64Array(count);
     this.drum = new Uint8Array(count);
-    let lastTick = Math.max(0, ...tracks.map((t) => t.length_ticks));
     let low = 127;
     let high = 0;
     const drumKeys = new Set();
@@ -126,7 +133,6 @@ export class PianoRoll {
       const key = notes.key(i);
       this.starts[i] = this.seconds(start);
       this.ends[i] = this.seconds(start + length);
-      lastTick = Math.max(lastTick, start + length);
       if (drumParts.has(notes.part(i))) {
         this.drum[i] = 1;
         drumKeys.add(key);
@@ -143,7 +149,7 @@ export class PianoRoll {
     }
     this.canvas.dataset.notes = String(count);
     this.barTicks = BEATS_PER_BAR * division;
-    this.bars = Math.max(1, Math.ceil(lastTick / this.barTicks - 1e-9));
+    this.bars = barsOf({ notes, division });
     this.lanes = [...drumKeys].sort((a, b) => b - a);
     if (high < low) {
       // No pitched notes: the drums alone, or a stretch round middle C for
