@@ -269,15 +269,20 @@ function show(result) {
   // the stop.
   if (!playing) roll.show(result);
   showFindings(result);
-  $('status').textContent = `パート ${result.tracks.length}・音符 ${result.notes.count}・${result.notes.count ? `${barsOf(result)} 小節・` : ''}${formatSeconds(scoreSeconds(result))}`;
+  const count = (n) => n.toLocaleString('ja-JP');
+  $('status').textContent = `パート ${result.tracks.length}・音符 ${count(result.notes.count)}・` +
+    `${result.notes.count ? `${count(barsOf(result))} 小節・` : ''}${formatSeconds(scoreSeconds(result))}`;
   // The file's size and the conversion's time, for the curious.
   $('status').title = `${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
 }
 
+// A length as a musician says it: 45秒, 3分05秒, 1時間02分05秒.
 function formatSeconds(seconds) {
   const whole = Math.round(seconds);
-  const rest = `${whole % 60}秒`;
-  return whole < 60 ? rest : `${Math.floor(whole / 60)}分${rest.padStart(3, '0')}`;
+  const two = (n) => String(n).padStart(2, '0');
+  if (whole < 60) return `${whole}秒`;
+  if (whole < 3600) return `${Math.floor(whole / 60)}分${two(whole % 60)}秒`;
+  return `${Math.floor(whole / 3600)}時間${two(Math.floor(whole / 60) % 60)}分${two(whole % 60)}秒`;
 }
 
 // A part's instrument as the score would name it (ぴあの, or 楽器N where

@@ -151,6 +151,7 @@ export class PianoRoll {
     this.barTicks = BEATS_PER_BAR * division;
     this.bars = barsOf({ notes, division });
     this.lanes = [...drumKeys].sort((a, b) => b - a);
+    this.laneOf = new Map(this.lanes.map((key, lane) => [key, lane]));
     if (high < low) {
       // No pitched notes: the drums alone, or a stretch round middle C for
       // an empty score.
@@ -233,7 +234,7 @@ export class PianoRoll {
 
   // The top of a note's row or lane, and its height.
   rowOf(i) {
-    if (this.drum[i]) return [this.drumTop + this.lanes.indexOf(this.notes.key(i)) * this.laneHeight, this.laneHeight];
+    if (this.drum[i]) return [this.drumTop + this.laneOf.get(this.notes.key(i)) * this.laneHeight, this.laneHeight];
     return [this.y(this.notes.key(i)), this.rowHeight];
   }
 
@@ -280,30 +281,38 @@ export class PianoRoll {
     this.lanes.forEach((_, lane) => {
       if (lane % 2 === 1) g.fillRect(0, this.drumTop + lane * this.laneHeight, this.width, this.laneHeight);
     });
-    // Bars and beats; the beats only where they are far enough apart.
+    // Bars and beats, as far apart as can be told: the beats when there
+    // is room, else the bars, else every second, fourth… bar.
     const fromTick = (this.scroll / this.beat) * this.division;
     const toTick = ((this.scroll + this.width) / this.beat) * this.division;
-    const beatTicks = this.division;
     const beatColour = colour('--roll-beat', '#e3e6ec');
     const barColour = colour('--roll-bar', '#9aa3b5');
-    for (let tick = Math.floor(fromTick / beatTicks) * beatTicks; tick <= toTick; tick += beatTicks) {
-      const bar = tick % this.barTicks === 0;
-      if (!bar && this.beat < 6) continue;
-      g.fillStyle = bar ? barColour : beatColour;
+    const step = this.beat >= 6 ? this.division : this.barTicks * this.barsApart(6);
+    for (let tick = Math.floor(fromTick / step) * step; tick <= toTick; tick += step) {
+      g.fillStyle = tick % this.barTicks === 0 ? barColour : beatColour;
       g.fillRect(Math.round(this.x(tick)), 0, 1, this.height);
     }
     if (this.lanes.length > 0 && this.drumTop > 0) {
       g.fillStyle = barColour;
       g.fillRect(0, Math.round(this.drumTop), this.width, 1);
     }
-    // The notes in view.
+    // The notes in view. Zoomed far out, many notes of a row fall on the
+    // same few pixels: a small note wholly on its row's last one of its
+    // colour is not drawn again.
     const edge = colour('--roll-note-edge', 'rgba(0,0,0,0.35)');
+    const drawnTo = new Float64Array(128 + this.lanes.length);
+    const drawnPart = new Uint8Array(128 + this.lanes.length);
     for (const i of this.notesBetween(fromTick, toTick)) {
       const x = this.x(this.notes.start(i));
       const w = Math.max(2, (this.notes.length(i) / this.division) * this.beat - 1);
+      const row = this.drum[i] ? 128 + this.laneOf.get(this.notes.key(i)) : this.notes.key(i);
+      const part = this.notes.part(i);
+      if (w < 6 && drawnPart[row] === part && x >= drawnTo[row] - w - 1 && x + w <= drawnTo[row]) continue;
+      drawnTo[row] = x + w;
+      drawnPart[row] = part;
       const [top, height] = this.rowOf(i);
       const h = Math.max(2, height - 1);
-      g.fillStyle = partColour(this.notes.part(i));
+      g.fillStyle = partColour(part);
       g.fillRect(x, top + 0.5, w, h);
       if (w >= 6 && h >= 6) {
         g.strokeStyle = edge;
@@ -328,12 +337,19 @@ export class PianoRoll {
     this.drawCursor(this.cursorTime);
   }
 
+  // Every how many bars (1, 2, 4…) they are at least `pixels` apart.
+  barsApart(pixels) {
+    let every = 1;
+    while (every * this.beat * BEATS_PER_BAR < pixels) every *= 2;
+    return every;
+  }
+
   // The bar numbers above the notes: every bar, or every second, fourth…
   // when they would crowd.
   drawAxis() {
     const barWidth = this.beat * BEATS_PER_BAR;
-    let every = 1;
-    while (every * barWidth < 28) every *= 2;
+    // Room for the widest number.
+    const every = this.barsApart(String(this.bars).length * 7 + 14);
     const first = Math.max(0, Math.floor(this.scroll / barWidth));
     const last = Math.min(this.bars - 1, Math.floor((this.scroll + this.width) / barWidth));
     const labels = [];
@@ -514,6 +530,6 @@ export class PianoRoll {
     const bar = Math.floor(start / this.barTicks) + 1;
     const beat = Math.floor((start % this.barTicks) / this.division) + 1;
     const what = this.drum[i] ? `${this.drumNames.get(key) ?? '打楽器'}（打楽器 ${key}）` : pitchName(key);
-    return `${what}・${bar} 小節 ${beat} 拍目・パート${this.notes.part(i)}`;
+    return `${what}・${bar} 小節目の ${beat} 拍目・パート${this.notes.part(i)}`;
   }
 }

@@ -765,7 +765,7 @@ try {
       }, colour);
       assert.equal(notes.length, 4, JSON.stringify(notes));
       await page.click('#roll', { position: { x: notes[2].x + 4, y: notes[2].y + 3 } });
-      assert.match(await page.textContent('.roll-note'), /^ミ4（E4、鍵盤 64）・1 小節 3 拍目・パート1$/);
+      assert.match(await page.textContent('.roll-note'), /^ミ4（E4、鍵盤 64）・1 小節目の 3 拍目・パート1$/);
       assert.ok(await marked() > 20, 'ringed');
       // A drum: its name.
       const drums = (await rollColours(page))[await page.$eval('#tracks tr:nth-child(2) .swatch', (e) => {
@@ -773,7 +773,7 @@ try {
         return `#${rgb.map((v) => v.toString(16).padStart(2, '0')).join('')}`;
       })];
       await page.click('#roll', { position: { x: drums.x + 3, y: drums.y + 3 } });
-      assert.match(await page.textContent('.roll-note'), /^ばす（打楽器 36）・1 小節 1 拍目・パート10$/);
+      assert.match(await page.textContent('.roll-note'), /^ばす（打楽器 36）・1 小節目の 1 拍目・パート10$/);
       // Typing elsewhere keeps the mark on the same note.
       await page.click('.cm-content');
       await page.keyboard.press('Control+End');
