@@ -162,6 +162,7 @@ function loadScore(score) {
   scoreName = shelf.fileNameOf(score);
   $('rewrite').checked = score.rewrite;
   view.setState(EditorState.create({ doc: score.text, extensions: editorExtensions }));
+  roll.forget();
   showShelf();
   textChanged();
 }

@@ -168,6 +168,15 @@ export class PianoRoll {
     this.draw();
   }
 
+  // Another score: its own view, from its start, nothing marked.
+  forget() {
+    this.zoom = 'auto';
+    this.selected = null;
+    this.noteLine.textContent = '';
+    this.ownScroll = 0;
+    this.scroller.scrollLeft = 0;
+  }
+
   // The clicked note again in a new result, if it is still there.
   reselect() {
     if (!this.selected) return;
@@ -367,7 +376,8 @@ export class PianoRoll {
     this.axis.replaceChildren(...labels);
     // The bars wholly or partly in view, of the whole score's.
     const shownFrom = Math.min(this.bars, first + 1);
-    const shownTo = Math.max(shownFrom, Math.min(this.bars, Math.ceil((this.scroll + this.width - 1) / barWidth)));
+    const end = this.scroll + this.width;
+    const shownTo = end >= this.bars * barWidth - 1 ? this.bars : Math.max(shownFrom, Math.min(this.bars, Math.ceil((end - 1) / barWidth)));
     this.range.textContent = `小節 ${shownFrom}〜${shownTo} / ${this.bars}`;
     this.range.dataset.from = String(shownFrom);
     this.range.dataset.to = String(shownTo);
