@@ -270,11 +270,15 @@ function show(result) {
   // the stop.
   if (!playing) roll.show(result);
   showFindings(result);
-  const count = (n) => n.toLocaleString('ja-JP');
-  $('status').textContent = `パート ${result.tracks.length}・音符 ${count(result.notes.count)}・` +
+  $('status').textContent = `${result.tracks.length} パート・音符 ${count(result.notes.count)}・` +
     `${result.notes.count ? `${count(barsOf(result))} 小節・` : ''}${formatSeconds(scoreSeconds(result))}`;
   // The file's size and the conversion's time, for the curious.
   $('status').title = `${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+}
+
+// A count as it is read: 196,185.
+function count(n) {
+  return n.toLocaleString('ja-JP');
 }
 
 // A length as a musician says it: 45秒, 3分05秒, 1時間02分05秒.
@@ -305,7 +309,7 @@ function showTracks(tracks) {
     const row = document.createElement('tr');
     const swatch = `<span class="swatch" style="background:${partColour(track.part)}"></span>`;
     row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td></td>` +
-      `<td>${track.notes}</td><td>${formatSeconds(track.seconds)}</td>`;
+      `<td>${count(track.notes)}</td><td>${formatSeconds(track.seconds)}</td>`;
     const { name, gm } = instrumentOf(track);
     row.cells[2].textContent = name;
     row.cells[2].title = gm;

@@ -793,7 +793,7 @@ try {
       // The track list's name on hover, as the browser shows a title.
       await page.hover('#tracks tbody tr:first-child td:nth-child(3)');
       assert.equal(await page.evaluate(() => document.querySelector('#tracks tbody tr:hover td:nth-child(3)')?.title), cells[0][1]);
-      assert.equal(await page.textContent('#status'), 'パート 3・音符 18・16 小節・1分05秒');
+      assert.equal(await page.textContent('#status'), '3 パート・音符 18・16 小節・1分05秒');
     }],
   ]);
 } finally {
