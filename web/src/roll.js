@@ -18,6 +18,9 @@ const AUTO_MAX_BEAT = 80;
 const ZOOM_STEP = 1.5;
 // A drum lane is never thinner than this, so that its name can be read.
 const MIN_LANE = 12;
+// Room before the first bar and after the last, so that a note there and
+// its ring are not cut by the edge.
+const PAD = 6;
 // While playing, the page turns when the cursor passes this share of the
 // view, and the cursor starts the new page this far in.
 const TURN_AT = 0.9;
@@ -196,7 +199,7 @@ export class PianoRoll {
 
   beatWidth() {
     const beats = this.bars * BEATS_PER_BAR;
-    const whole = this.width / beats;
+    const whole = (this.width - 2 * PAD) / beats;
     if (this.zoom === 'whole') return whole;
     if (this.zoom === 'auto') return Math.min(AUTO_MAX_BEAT, Math.max(AUTO_MIN_BEAT, whole));
     return Math.min(MAX_BEAT, Math.max(whole, this.zoom));
@@ -218,9 +221,10 @@ export class PianoRoll {
     this.width = width;
     this.height = height;
     this.beat = this.beatWidth();
-    this.contentWidth = Math.max(width, Math.ceil(this.bars * BEATS_PER_BAR * this.beat) + 1);
+    this.contentWidth = Math.max(width, Math.ceil(this.bars * BEATS_PER_BAR * this.beat) + 2 * PAD);
     this.widthBox.style.width = `${this.contentWidth}px`;
-    this.scroll = this.scroller.scrollLeft;
+    // Where the view starts, in pixels from the first bar.
+    this.scroll = this.scroller.scrollLeft - PAD;
     // The pitched rows share what the drum lanes leave.
     const rows = this.high - this.low + 1;
     const lanes = this.lanes.length;
@@ -441,12 +445,14 @@ export class PianoRoll {
 
   // --- the user's hands
 
+  // A start for the view (pixels from the first bar) that the content
+  // holds.
   clampScroll(left) {
-    return Math.round(Math.min(Math.max(0, this.contentWidth - this.width), Math.max(0, left)));
+    return Math.round(Math.min(Math.max(0, this.contentWidth - this.width), Math.max(0, left + PAD))) - PAD;
   }
 
   scrollTo(left) {
-    this.ownScroll = this.clampScroll(left);
+    this.ownScroll = this.clampScroll(left) + PAD;
     this.scroller.scrollLeft = this.ownScroll;
     this.draw();
   }
@@ -456,7 +462,7 @@ export class PianoRoll {
       this.handScrolledAt = performance.now();
       this.ownScroll = this.scroller.scrollLeft;
     }
-    if (this.scroller.scrollLeft !== this.scroll) this.draw();
+    if (this.scroller.scrollLeft - PAD !== this.scroll) this.draw();
   }
 
   // Zooms by `factor`, keeping the time at `anchor` pixels into the view
@@ -468,7 +474,7 @@ export class PianoRoll {
       anchor = cursorAt >= 0 && cursorAt <= this.width ? cursorAt : this.width / 2;
     }
     const beats = (this.scroll + anchor) / this.beat;
-    const whole = this.width / (this.bars * BEATS_PER_BAR);
+    const whole = (this.width - 2 * PAD) / (this.bars * BEATS_PER_BAR);
     this.zoom = Math.min(MAX_BEAT, Math.max(whole, this.beat * factor));
     this.layout();
     this.scrollTo(beats * this.beat - anchor);
@@ -476,7 +482,7 @@ export class PianoRoll {
 
   fit() {
     this.zoom = 'whole';
-    this.scrollTo(0);
+    this.scrollTo(-PAD);
   }
 
   wheel(event) {
@@ -499,7 +505,7 @@ export class PianoRoll {
       this.handScrolledAt = performance.now();
       this.scrollTo(this.scroll + step);
     } else if (event.key === 'Home' || event.key === 'End') {
-      this.scrollTo(event.key === 'Home' ? 0 : this.contentWidth);
+      this.scrollTo(event.key === 'Home' ? -PAD : this.contentWidth);
     } else if (event.key === '+' || event.key === '=') {
       this.zoomBy(ZOOM_STEP);
     } else if (event.key === '-') {
