@@ -10,7 +10,7 @@ import examples from '../../build/web-gen/examples.js';
 import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
-import { PianoRoll, partColour } from './roll.js';
+import { PianoRoll, barsOf, partColour } from './roll.js';
 import { assist } from './assist.js';
 import { Help } from './help.js';
 import { Staff } from './staff.js';
@@ -22,7 +22,7 @@ import { isDrumChannel, tempoMap } from './smf.js';
 const $ = (id) => document.getElementById(id);
 const converter = new Converter('worker.js');
 const player = new Player();
-const roll = new PianoRoll($('roll'), $('roll-cursor'));
+const roll = new PianoRoll($('roll-view'));
 const staff = new Staff($('staff'), 'staff-worker.js');
 // The staff is engraved only while it is shown: its engraver is a large
 // download, and the MusicXML costs a little on every edit.
@@ -163,6 +163,7 @@ function loadScore(score) {
   scoreName = shelf.fileNameOf(score);
   $('rewrite').checked = score.rewrite;
   view.setState(EditorState.create({ doc: score.text, extensions: editorExtensions }));
+  roll.forget();
   showShelf();
   textChanged();
 }
@@ -270,14 +271,39 @@ function show(result) {
   // the stop.
   if (!playing) roll.show(result);
   showFindings(result);
-  $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.count}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+  $('status').textContent = `${result.tracks.length} パート・音符 ${count(result.notes.count)}・` +
+    `${result.notes.count ? `${count(barsOf(result))} 小節・` : ''}${formatSeconds(scoreSeconds(result))}`;
+  // The file's size and the conversion's time, for the curious.
+  $('status').title = `${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
   // For the page's timings: a result on screen.
   performance.mark('gakufu-shown');
 }
 
+// A count as it is read: 196,185.
+function count(n) {
+  return n.toLocaleString('ja-JP');
+}
+
+// A length as a musician says it: 45秒, 3分05秒, 1時間02分05秒.
 function formatSeconds(seconds) {
   const whole = Math.round(seconds);
-  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
+  const two = (n) => String(n).padStart(2, '0');
+  if (whole < 60) return `${whole}秒`;
+  if (whole < 3600) return `${Math.floor(whole / 60)}分${two(whole % 60)}秒`;
+  return `${Math.floor(whole / 3600)}時間${two(Math.floor(whole / 60) % 60)}分${two(whole % 60)}秒`;
+}
+
+// A part's instrument as the score would name it (ぴあの, or 楽器N where
+// the notation has no name for it), and its General MIDI names.
+function instrumentOf(track) {
+  if (isDrumChannel(track.channel)) return { name: 'ドラム', gm: 'General MIDI のドラム（チャンネル 10）' };
+  // A part that selects no instrument plays the first, the piano.
+  const programs = track.programs.length ? track.programs : [0];
+  const named = (p) => coreWords?.instruments.find((w) => w.program === p)?.name ?? `楽器${p}`;
+  return {
+    name: programs.map(named).join('・'),
+    gm: programs.map((p) => `General MIDI ${p}: ${GM_INSTRUMENTS[p] ?? ''}`).join('\n'),
+  };
 }
 
 function showTracks(tracks) {
@@ -285,11 +311,11 @@ function showTracks(tracks) {
   body.replaceChildren(...tracks.map((track) => {
     const row = document.createElement('tr');
     const swatch = `<span class="swatch" style="background:${partColour(track.part)}"></span>`;
-    // A part that selects no instrument plays the first, the piano.
-    const programs = track.programs.length ? track.programs : [0];
-    const instrument = isDrumChannel(track.channel) ? 'ドラム' : programs.map((p) => `${p} ${GM_INSTRUMENTS[p] ?? ''}`).join('・');
-    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td>${instrument}</td>` +
-      `<td>${track.notes}</td><td>${formatSeconds(track.seconds)}</td>`;
+    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td></td>` +
+      `<td>${count(track.notes)}</td><td>${formatSeconds(track.seconds)}</td>`;
+    const { name, gm } = instrumentOf(track);
+    row.cells[2].textContent = name;
+    row.cells[2].title = gm;
     return row;
   }));
 }
@@ -841,7 +867,11 @@ fillExamples();
 wireControls();
 // The roll draws in the page's colours: again when they change.
 window.matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => roll.draw());
-converter.words().then((words) => { coreWords = words; });
+converter.words().then((words) => {
+  coreWords = words;
+  roll.setDrumNames(words.drums);
+  if (latest) showTracks(latest.result.tracks);
+});
 start().then(() => {
   window.addEventListener('hashchange', openLink);
   document.body.classList.add('ready');

@@ -81,7 +81,7 @@ try {
     await fresh.context().close();
   }
 
-  // Typing to display: from a key pressed at the end of the text to the
+  // Typing to display: from a character typed at the end of the text to the
   // next result on screen (the roll, the track list and the findings
   // drawn, then a frame painted).
   const typing = {};
@@ -107,7 +107,8 @@ try {
       await page.evaluate(() => {
         window.shownAfterKey = new Promise((resolve) => {
           let pressed = 0;
-          document.addEventListener('keydown', () => { pressed = performance.now(); }, { capture: true, once: true });
+          // Kana go in as an input method puts them: input events, no keys.
+          document.addEventListener('beforeinput', () => { pressed = performance.now(); }, { capture: true, once: true });
           new PerformanceObserver((list, observer) => {
             if (pressed === 0 || !list.getEntriesByName('gakufu-shown').some((e) => e.startTime > pressed)) return;
             observer.disconnect();
