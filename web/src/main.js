@@ -320,24 +320,11 @@ function showTracks(tracks) {
   }));
 }
 
-// The list stays short enough to read and to draw: a run of more than
-// three findings of one kind on one line (a pasted line of noise) is one
-// entry with its count, and entries past a few hundred are counted, not
-// listed (F8 still reaches every one).
+// The list stays short enough to draw: entries past a few hundred are
+// counted, not listed (the core's module has already made a long run of
+// one kind on one line a single finding, and bounded how many it hands
+// over).
 const MAX_FINDING_ENTRIES = 300;
-const MAX_LISTED_RUN = 3;
-function findingEntries(findings) {
-  const entries = [];
-  for (let i = 0; i < findings.length;) {
-    const first = findings[i];
-    let j = i + 1;
-    while (first.at && j < findings.length && findings[j].at?.line === first.at.line && findings[j].kind === first.kind) ++j;
-    if (j - i > MAX_LISTED_RUN) entries.push({ finding: first, more: j - i - 1 });
-    else for (let k = i; k < j; ++k) entries.push({ finding: findings[k], more: 0 });
-    i = j;
-  }
-  return entries;
-}
 
 function showFindings(result) {
   const doc = view.state.doc;
@@ -348,13 +335,12 @@ function showFindings(result) {
     message: finding.message,
   }));
   view.dispatch(setDiagnostics(view.state, diagnostics));
-  const items = findingEntries(result.findings).map(({ finding, more }) => {
+  const items = result.findings.map((finding) => {
     const item = document.createElement('li');
     item.className = 'finding';
     item.dataset.kind = finding.kind;
     if (finding.at) {
-      item.textContent = `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}` +
-        (more > 0 ? `（この行には、ほかに同じことが ${more} 件あります）` : '');
+      item.textContent = `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}`;
       // Reached and opened by keyboard as well (Tab, then Enter or Space).
       item.tabIndex = 0;
       item.setAttribute('role', 'button');
@@ -369,13 +355,11 @@ function showFindings(result) {
     }
     return item;
   });
-  const listed = result.findings.length;
   if (items.length > MAX_FINDING_ENTRIES) {
-    const rest = items.length - MAX_FINDING_ENTRIES;
     items.length = MAX_FINDING_ENTRIES;
     const item = document.createElement('li');
     item.className = 'notice';
-    item.textContent = `ほかに ${rest} 項目あります（F8 で順にたどれます）。`;
+    item.textContent = 'ここから後は一覧に載せていません（F8 で順にたどれます）。';
     items.push(item);
   }
   for (const notice of result.notices) {
@@ -386,7 +370,7 @@ function showFindings(result) {
   }
   $('findings').replaceChildren(...items);
   $('findings-none').hidden = items.length > 0;
-  const total = listed + result.notices.length;
+  const total = (result.findingTotal ?? result.findings.length) + result.notices.length;
   $('findings-count').textContent = total > 0 ? `${total} 件` : '';
 }
 
@@ -834,7 +818,7 @@ window.gakufu = {
   // startAt ({ line, column }) plays from that place.
   async convert(input, { rewrite: rewriteNames = true, startAt = null } = {}) {
     const request = typeof input === 'string' ? { text: input } : { bytes: new Uint8Array(input) };
-    const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames, startAt });
+    const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames, startAt, allFindings: true });
     const noteList = Array.from({ length: notes.count }, (_, i) => notes.at(i));
     return { midi, tracks, notes: noteList, findings, milliseconds };
   },

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -390,14 +389,14 @@ CheckResult CheckScore(std::u32string_view text,
                                                   log.recalls.end());
   const WordSpans words(std::move(log.words));
   PartReading reading(parts, origins, text, recalls, words, raw);
+  std::optional<Finding> cut;  // about the whole score
   if (result.track_count > 0) {
     const int cut_slot = CompileParts<CompilerObserver>(
         parts, writer, options.max_output_bytes, reading);
     if (cut_slot != 0) {
       result.notices.push_back(OutputCutNotice(parts, cut_slot));
-      result.findings.push_back(
-          {std::nullopt, "part_cut_at_limit", result.notices.back(),
-           std::nullopt});
+      cut = Finding{std::nullopt, "part_cut_at_limit", result.notices.back(),
+                    std::nullopt};
     }
   }
   // The texts and their origins are let go before the notes are made.
@@ -481,35 +480,44 @@ CheckResult CheckScore(std::u32string_view text,
       },
       raw);
 
+  // By place, the whole-score findings last, each finding once (a
+  // recalled phrase repeats its text). A finding's place in the score is
+  // its order, so the findings are put in order by their places alone: a
+  // score may have a hundred thousand, and each carries its texts.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> order;  // place, index
+  order.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    order.emplace_back(raw[i].source, static_cast<std::uint32_t>(i));
+  // Mostly in order already: each source of findings gives them in order.
+  if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
+  result.findings.reserve(raw.size() + 2);
   std::size_t finding_line = 0;
-  for (RawFinding& finding : raw) {
+  bool whole_score = false;
+  for (const auto& [source, index] : order) {
+    RawFinding& finding = raw[index];
+    if (source == kNoSource && !whole_score) {
+      whole_score = true;
+      if (cut) result.findings.push_back(std::move(*cut));
+    }
     const std::uint32_t end = finding.end != kNoSource ? finding.end
-                              : finding.source != kNoSource ? finding.source + 1
-                                                            : kNoSource;
-    std::optional<SourcePosition> at = positions.Of(finding.source, finding_line);
+                              : source != kNoSource ? source + 1
+                                                    : kNoSource;
+    std::optional<SourcePosition> at = positions.Of(source, finding_line);
     std::optional<SourcePosition> until = positions.Of(end, finding_line);
     if (!at) until.reset();
+    if (!result.findings.empty()) {
+      const Finding& last = result.findings.back();
+      if (last.at == at && last.kind == finding.kind && last.message == finding.message)
+        continue;
+    }
     result.findings.push_back({at, std::move(finding.kind),
                                std::move(finding.message), until});
   }
+  if (!whole_score && cut) result.findings.push_back(std::move(*cut));
   if (result.notes.empty())
     result.findings.push_back({std::nullopt, "no_notes",
                                "この楽譜からは音がひとつも出ません。",
                                std::nullopt});
-  // By place, the whole-score findings last; each finding once (a recalled
-  // phrase repeats its text).
-  const auto key = [](const Finding& f) {
-    return std::make_tuple(!f.at.has_value(), f.at ? f.at->line : 0,
-                           f.at ? f.at->column : 0);
-  };
-  std::stable_sort(result.findings.begin(), result.findings.end(),
-                   [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
-  result.findings.erase(
-      std::unique(result.findings.begin(), result.findings.end(),
-                  [](const Finding& a, const Finding& b) {
-                    return a.at == b.at && a.kind == b.kind && a.message == b.message;
-                  }),
-      result.findings.end());
   return result;
 }
 
