@@ -457,6 +457,7 @@ async function play(fromCaret) {
     return;
   }
   document.body.classList.add('is-playing');
+  $('play').setAttribute('aria-pressed', 'true');
   requestAnimationFrame(followPlaying);
 }
 
@@ -572,6 +573,7 @@ function stop() {
   player.stop();
   playing = null;
   document.body.classList.remove('is-playing');
+  $('play').setAttribute('aria-pressed', 'false');
   roll.drawCursor(undefined);
   staff.clearPlaying();
   view.dispatch({ effects: setPlayingMarks.of(Decoration.none) });

@@ -375,8 +375,23 @@ try {
       await page.waitForFunction(() => window.gakufu.playing);
       await page.waitForFunction(() => window.gakufu.playingText.join() === 'ど2');
       await page.waitForFunction(() => window.gakufu.playingText.join() === 'れ2');
+      // Playing is said in words on the button, which keeps its contrast.
+      const button = await page.$eval('#play', (b) => {
+        const channel = (c) => (c /= 255) <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        const luminance = (colour) => {
+          const [r, g, b2] = colour.match(/\d+/g).map(Number);
+          return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b2);
+        };
+        const style = getComputedStyle(b);
+        const [l1, l2] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
+        return { text: b.innerText, pressed: b.getAttribute('aria-pressed'), contrast: (l1 + 0.05) / (l2 + 0.05) };
+      });
+      assert.match(button.text, /再生中/);
+      assert.equal(button.pressed, 'true');
+      assert.ok(button.contrast >= 4.5, `contrast ${button.contrast}`);
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !window.gakufu.playing && window.gakufu.playingText.length === 0);
+      assert.match(await page.$eval('#play', (b) => b.innerText), /^▶ 再生/);
 
       await page.click('.cm-content');
       await page.keyboard.press('Control+End');
