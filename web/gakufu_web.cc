@@ -33,6 +33,7 @@ static_assert(offsetof(CheckNote, track) == 40);
 static_assert(offsetof(CheckNote, part) == 41);
 static_assert(offsetof(CheckNote, key) == 42);
 static_assert(offsetof(CheckNote, velocity) == 43);
+static_assert(offsetof(CheckNote, recall) == 44);
 static_assert(sizeof(gakufu::TempoChange) == 16);
 
 // The text to convert (or the bytes to decode), written by the caller into
@@ -202,11 +203,15 @@ int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
   // with the findings as the page lists them.
   std::vector<CheckNote> notes = std::move(result.notes);
   result.notes.clear();
+  // The recalls stay in the module with the notes that name them.
+  std::vector<gakufu::CheckRecall> recalls = std::move(result.recalls);
+  result.recalls.clear();
   finding_total = result.findings.size();
   if (page_findings != 0)
     result.findings = PageFindings(std::move(result.findings));
   report = gakufu::CheckResultJson(result, "");
   result.notes = std::move(notes);
+  result.recalls = std::move(recalls);
   return result.track_count;
 }
 

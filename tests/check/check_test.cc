@@ -221,11 +221,36 @@ TEST(CheckTest, JsonHasTheWholeResult) {
             "\"notes\":[{\"track\":1,\"part\":1,\"start_tick\":0,"
             "\"length_ticks\":44,\"key\":60,\"velocity\":107,"
             "\"at\":{\"line\":1,\"column\":6},"
-            "\"end\":{\"line\":1,\"column\":7},\"recalled_at\":null}],"
+            "\"end\":{\"line\":1,\"column\":7},\"recalled_at\":null,"
+            "\"recall\":null}],\"recalls\":[],"
             "\"findings\":[{\"at\":{\"line\":1,\"column\":1},"
             "\"end\":{\"line\":1,\"column\":6},"
             "\"kind\":\"command_no_effect\",\"message\":\"" +
                 result.findings.at(0).message + "\"}]}\n");
+}
+
+// A recall inside a recalled phrase keeps its chain. Phrase 1 is "ど＊",
+// then grows by "2「同" and recalls itself at X: scanned again, its "＊2「"
+// reads a header and its "同" (written at X) recalls phrase 2 from inside
+// the recalled text. A later recall of phrase 1 at Y does the same: the
+// れ it brings was recalled by the "同" at X, inside the recall at Y.
+TEST(CheckTest, NestedRecallsKeepTheirChain) {
+  const CheckResult result =
+      CheckScore(U"ぱーと1\n＊2「れ」＊1「ど＊＊1「2「同」＊1「同」\n");
+  using Chain = std::vector<SourcePosition>;  // innermost first
+  std::vector<std::pair<int, Chain>> heard;
+  for (const CheckNote& note : result.notes) {
+    Chain chain;
+    for (std::uint32_t r = note.recall; r != kNoRecall; r = result.recalls.at(r).outer)
+      chain.push_back(result.recalls.at(r).at);
+    heard.emplace_back(note.key, chain);
+  }
+  const SourcePosition x{2, 16}, y{2, 21};
+  EXPECT_EQ(heard, (std::vector<std::pair<int, Chain>>{
+                       {62, {}}, {60, {}},    // phrases 2 and 1 as written
+                       {60, {x}}, {62, {x, x}},  // phrase 1 recalled at X
+                       {60, {y}}, {62, {x, y}}}));  // and at Y
+  EXPECT_EQ(result.notes.back().recalled_at, y);  // the outermost
 }
 
 // The sounding note-ons of a file, read from its bytes: track, tick, key,
@@ -291,6 +316,7 @@ void ExpectSameAsConversion(std::u32string_view score,
   EXPECT_EQ(Hex(brief.midi), Hex(result.midi)) << name;
   CheckResult without_notes = result;
   without_notes.notes.clear();
+  without_notes.recalls.clear();
   EXPECT_EQ(CheckResultJson(brief, name), CheckResultJson(without_notes, name))
       << name;
 }

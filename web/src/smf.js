@@ -57,9 +57,12 @@ export class Notes {
   part(i) { return this.bytes[i * NOTE_BYTES + 41]; }
   key(i) { return this.bytes[i * NOTE_BYTES + 42]; }
   velocity(i) { return this.bytes[i * NOTE_BYTES + 43]; }
+  // The innermost recall that brought it, an index into the check's
+  // recalls (kept in the module), or -1.
+  recall(i) { return this.ints[i * INTS + 11]; }
 
   // One note as the check's JSON gives it: { track, part, start_tick,
-  // length_ticks, key, velocity, at, end, recalled_at }, each place
+  // length_ticks, key, velocity, at, end, recalled_at, recall }, each place
   // { line, column } or null.
   at(i) {
     const place = (line, column) => (line > 0 ? { line, column } : null);
@@ -67,6 +70,7 @@ export class Notes {
       track: this.track(i), part: this.part(i), start_tick: this.start(i), length_ticks: this.length(i),
       key: this.key(i), velocity: this.velocity(i), at: place(this.line(i), this.column(i)),
       end: place(this.endLine(i), this.endColumn(i)), recalled_at: place(this.recallLine(i), this.recallColumn(i)),
+      recall: this.recall(i) >= 0 ? this.recall(i) : null,
     };
   }
 }

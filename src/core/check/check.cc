@@ -196,6 +196,7 @@ class PartReading final : public CompilerObserver {
     std::uint32_t source;
     std::uint32_t recall;
     std::uint32_t end;
+    std::uint32_t chain;
   };
 
   PartReading(const PartTable& parts, const OriginTable<CharOrigins>& origins,
@@ -222,7 +223,7 @@ class PartReading final : public CompilerObserver {
     const std::uint32_t end =
         TextEnd(trace, at.InOrder(last, run_), score_, words_, word_hint_);
     if (sounds) {
-      notes_[slot].push_back({trace.source, trace.recall, end});
+      notes_[slot].push_back({trace.source, trace.recall, end, trace.chain});
       return;
     }
     if (parts_[slot][letter] == U'H' || trace.source == kNoSource) return;
@@ -454,6 +455,7 @@ CheckResult CheckScore(std::u32string_view text,
             positions.Set(place.source, letter_line, note.at);
             positions.Set(place.end, letter_line, note.end);
             positions.Set(place.recall, recall_line, note.recalled_at);
+            note.recall = place.chain;
           }
           return result.notes.size() - 1;
         });
@@ -462,6 +464,16 @@ CheckResult CheckScore(std::u32string_view text,
     summary.length_ticks = track.end_tick;
     notes_heard += static_cast<std::size_t>(summary.notes);
     result.tracks.push_back(std::move(summary));
+  }
+  // The chain of recalls the notes name, each at its place.
+  if (every_note) {
+    result.recalls.reserve(log.chain.size());
+    std::size_t chain_line = 0;
+    for (const StageLog::Link& link : log.chain) {
+      CheckRecall& recall = result.recalls.emplace_back();
+      positions.Set(link.recall, chain_line, recall.at);
+      recall.outer = link.outer;
+    }
   }
   // Tempo events act on every track, from wherever they stand.
   std::vector<std::pair<double, double>> tempi;
@@ -602,6 +614,14 @@ void WriteJsonNumber(BlockWriter& out, double value) {
   }
 }
 
+// An index into another list of the report, or null.
+void WriteIndex(BlockWriter& out, std::uint32_t index) {
+  if (index == kNoRecall)
+    out << "null";
+  else
+    out << static_cast<long long>(index);
+}
+
 void WriteJsonKey(BlockWriter& out, const std::optional<int>& key) {
   if (key)
     out << *key;
@@ -700,6 +720,18 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
     WritePosition(out, n.end);
     out << ",\"recalled_at\":";
     WritePosition(out, n.recalled_at);
+    out << ",\"recall\":";
+    WriteIndex(out, n.recall);
+    out << '}';
+  }
+  out << "],\"recalls\":[";
+  for (std::size_t i = 0; i < result.recalls.size() && out.ok(); ++i) {
+    const CheckRecall& r = result.recalls[i];
+    if (i > 0) out << ',';
+    out << "{\"at\":";
+    WritePosition(out, r.at);
+    out << ",\"outer\":";
+    WriteIndex(out, r.outer);
     out << '}';
   }
   out << "],\"findings\":[";

@@ -32,6 +32,19 @@ struct CheckNote {
   std::uint8_t part = 0;       // the part (slot) it came from
   std::uint8_t key = 0;
   std::uint8_t velocity = 0;
+  // The innermost recall that brought it, an index into
+  // CheckResult::recalls; kNoRecall: none.
+  std::uint32_t recall = 0xFFFFFFFF;
+};
+
+inline constexpr std::uint32_t kNoRecall = 0xFFFFFFFF;
+
+// A recall ("同") that brought a phrase's notes, and the recall that
+// brought the phrase it stands in, if any: a note's recalls, from the
+// innermost out to the one in its part's own text.
+struct CheckRecall {
+  SourcePosition at;
+  std::uint32_t outer = kNoRecall;  // an index into CheckResult::recalls
 };
 
 struct CheckTrack {
@@ -64,6 +77,7 @@ struct CheckResult {
   std::vector<std::string> notices;
   std::vector<CheckTrack> tracks;
   std::vector<CheckNote> notes;  // by track, then in order of note-on
+  std::vector<CheckRecall> recalls;  // every recall made, in that order
   std::vector<Finding> findings;  // in order of position
   // Every track's tempo events together, in order of time (a tempo event
   // acts on all tracks).

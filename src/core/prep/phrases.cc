@@ -52,8 +52,10 @@ struct PendingText {
   std::size_t end;
   // The recall in the part's own text that brought the stretch (through
   // nested recalls: the outermost, where its notes are heard), or
-  // kNoSource; with origins kept only.
+  // kNoSource; and the innermost, as a link of the log's recall chain;
+  // with origins kept only.
   std::uint32_t recall;
+  std::uint32_t chain;
 };
 
 template <typename Origins>
@@ -201,7 +203,8 @@ void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
   Origins out_at;
   out.reserve(length);
   out_at.reserve(length);
-  std::vector<PendingText> pending = {{kOwnText, 0, own_text_.size(), kNoSource}};
+  std::vector<PendingText> pending = {
+      {kOwnText, 0, own_text_.size(), kNoSource, kNoSource}};
   while (!pending.empty()) {
     PendingText& top = pending.back();
     if (top.next == top.end) {
@@ -218,12 +221,16 @@ void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
       const char32_t* const stop = FindEither(first, last, U'*', U'S');
       const auto count = static_cast<std::size_t>(stop - first);
       out.append(first, stop);
-      out_at.AppendRecalled(source_at, top.next, top.next + count, top.recall);
+      out_at.AppendRecalled(source_at, top.next, top.next + count, top.recall,
+                            top.chain);
       top.next += count;
       if (stop == last) continue;
     }
     Trace trace = source_at[top.next];
-    if (top.recall != kNoSource) trace.recall = top.recall;
+    if (top.recall != kNoSource) {
+      trace.recall = top.recall;
+      trace.chain = top.chain;
+    }
     const char32_t c = source[top.next++];
     out.push_back(c);
     out_at.push_back(trace);
@@ -254,7 +261,13 @@ void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
     if (top.next == top.end) pending.pop_back();
     const std::uint32_t outer =
         trace.recall != kNoSource ? trace.recall : trace.source;
-    pending.push_back({recalled, 0, size, outer});
+    // This recall's link leads out through the recalls that brought it.
+    std::uint32_t link = kNoSource;
+    if constexpr (Origins::kKept) {
+      link = static_cast<std::uint32_t>(log_.chain.size());
+      log_.chain.push_back({trace.source, trace.chain});
+    }
+    pending.push_back({recalled, 0, size, outer, link});
   }
   if (state_ == kReadingHeader && Origins::kKept)
     log_.notes.push_back({StageEvent::kPhraseHeaderAbandoned, header_star_});

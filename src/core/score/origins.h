@@ -24,6 +24,10 @@ struct Trace {
   // The recall "同" in the part's own text that brought the character, when
   // it came through one (through nested recalls: the outermost).
   std::uint32_t recall = kNoSource;
+  // The innermost recall that brought it, as an entry of the stage log's
+  // recall chain (StageLog::chain), which leads out to the outermost; or
+  // kNoSource.
+  std::uint32_t chain = kNoSource;
 };
 
 // The conversion's choice: no origins. Every operation does nothing, and a
@@ -38,7 +42,7 @@ class NoOrigins {
   void Append(std::size_t, Trace) {}
   void AppendRange(const NoOrigins&, std::size_t, std::size_t) {}
   void AppendRecalled(const NoOrigins&, std::size_t, std::size_t,
-                      std::uint32_t) {}
+                      std::uint32_t, std::uint32_t) {}
   void reserve(std::size_t) {}
   void resize(std::size_t) {}
   void Release() {}
@@ -51,7 +55,12 @@ class CharOrigins {
  public:
   static constexpr bool kKept = true;
 
-  Trace operator[](std::size_t i) const { return {sources_[i], RecallAt(i)}; }
+  Trace operator[](std::size_t i) const {
+    if (recalls_.empty()) return {sources_[i]};
+    const auto run = FirstRunEndingAfter(i);
+    if (run == recalls_.end() || run->begin > i) return {sources_[i]};
+    return {sources_[i], run->recall, run->chain};
+  }
   std::uint32_t Source(std::size_t i) const { return sources_[i]; }
   // The same, for a caller that asks in order of `i`: `run` holds its
   // place among the recall runs from one call to the next (start it at 0).
@@ -61,8 +70,9 @@ class CharOrigins {
       // Asked out of order after all.
       run = static_cast<std::size_t>(FirstRunEndingAfter(i) - recalls_.begin());
     }
-    const bool recalled = run < recalls_.size() && recalls_[run].begin <= i;
-    return {sources_[i], recalled ? recalls_[run].recall : kNoSource};
+    if (run < recalls_.size() && recalls_[run].begin <= i)
+      return {sources_[i], recalls_[run].recall, recalls_[run].chain};
+    return {sources_[i]};
   }
   std::size_t size() const { return sources_.size(); }
   // The places alone, to be written in bulk by a stage that makes no
@@ -72,12 +82,12 @@ class CharOrigins {
   void push_back(Trace trace) {
     const auto i = static_cast<std::uint32_t>(sources_.size());
     sources_.push_back(trace.source);
-    AddRecall(i, i + 1, trace.recall);
+    AddRecall(i, i + 1, trace.recall, trace.chain);
   }
   void Append(std::size_t n, Trace trace) {
     const auto i = static_cast<std::uint32_t>(sources_.size());
     sources_.insert(sources_.end(), n, trace.source);
-    AddRecall(i, static_cast<std::uint32_t>(i + n), trace.recall);
+    AddRecall(i, static_cast<std::uint32_t>(i + n), trace.recall, trace.chain);
   }
   void AppendRange(const CharOrigins& from, std::size_t first,
                    std::size_t last) {
@@ -92,13 +102,15 @@ class CharOrigins {
       const std::uint32_t end =
           std::min<std::uint32_t>(run->end, static_cast<std::uint32_t>(last));
       AddRecall(static_cast<std::uint32_t>(base + begin - first),
-                static_cast<std::uint32_t>(base + end - first), run->recall);
+                static_cast<std::uint32_t>(base + end - first), run->recall,
+                run->chain);
     }
   }
   // The characters `first` to `last` of `from`, all brought by `recall`
-  // (kNoSource: as they were brought).
+  // through `chain` (kNoSource: as they were brought).
   void AppendRecalled(const CharOrigins& from, std::size_t first,
-                      std::size_t last, std::uint32_t recall) {
+                      std::size_t last, std::uint32_t recall,
+                      std::uint32_t chain) {
     if (recall == kNoSource) {
       AppendRange(from, first, last);
       return;
@@ -107,7 +119,8 @@ class CharOrigins {
     sources_.insert(sources_.end(),
                     from.sources_.begin() + static_cast<std::ptrdiff_t>(first),
                     from.sources_.begin() + static_cast<std::ptrdiff_t>(last));
-    AddRecall(base, static_cast<std::uint32_t>(base + last - first), recall);
+    AddRecall(base, static_cast<std::uint32_t>(base + last - first), recall,
+              chain);
   }
   void reserve(std::size_t n) { sources_.reserve(n); }
   // Added characters come from nowhere.
@@ -127,27 +140,24 @@ class CharOrigins {
     std::uint32_t begin;
     std::uint32_t end;
     std::uint32_t recall;
+    std::uint32_t chain;
   };
   // Runs are kept in order, apart, and each as long as it goes.
-  void AddRecall(std::uint32_t begin, std::uint32_t end, std::uint32_t recall) {
+  void AddRecall(std::uint32_t begin, std::uint32_t end, std::uint32_t recall,
+                 std::uint32_t chain) {
     if (recall == kNoSource || begin == end) return;
     if (!recalls_.empty() && recalls_.back().end == begin &&
-        recalls_.back().recall == recall) {
+        recalls_.back().recall == recall && recalls_.back().chain == chain) {
       recalls_.back().end = end;
       return;
     }
-    recalls_.push_back({begin, end, recall});
+    recalls_.push_back({begin, end, recall, chain});
   }
   std::vector<RecallRun>::const_iterator FirstRunEndingAfter(
       std::size_t i) const {
     return std::upper_bound(
         recalls_.begin(), recalls_.end(), i,
         [](std::size_t k, const RecallRun& run) { return k < run.end; });
-  }
-  std::uint32_t RecallAt(std::size_t i) const {
-    if (recalls_.empty()) return kNoSource;
-    const auto run = FirstRunEndingAfter(i);
-    return run != recalls_.end() && run->begin <= i ? run->recall : kNoSource;
   }
 
   std::vector<std::uint32_t> sources_;
@@ -209,6 +219,15 @@ struct StageLog {
     std::uint32_t end;
   };
   std::vector<Span> words;
+  // Every recall that brought a phrase, as a chain of nested recalls: a
+  // recall inside a recalled phrase leads to the recall that brought it
+  // (`outer`), up to one in the part's own text (outer kNoSource). Traces
+  // name their innermost link (kept with origins only).
+  struct Link {
+    std::uint32_t recall;  // the "同", in the score
+    std::uint32_t outer;   // a link, or kNoSource
+  };
+  std::vector<Link> chain;
 
   // The slots of the events of one kind, in the order logged.
   std::vector<int> Slots(StageEvent event) const {
