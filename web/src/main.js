@@ -698,6 +698,7 @@ function wireControls() {
       stepFinding(event.shiftKey);
     }
   });
+  for (const gesture of ['click', 'touchend', 'keydown']) document.addEventListener(gesture, () => player.unlock(), { capture: true });
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
@@ -783,10 +784,30 @@ window.gakufu = {
   renderAudio,
 };
 
+// A tablet's on-screen keyboard covers the lower part of the screen
+// without making the page shorter (Safari on an iPad): while it is open
+// the editor is fitted into what stays visible, and the caret kept in
+// sight.
+function fitAboveKeyboard() {
+  const visible = window.visualViewport;
+  const covered = window.innerHeight - visible.height;
+  const open = view.hasFocus && covered > 80;
+  document.body.classList.toggle('keyboard-open', open);
+  if (!open) return;
+  document.documentElement.style.setProperty('--visible-height', `${Math.floor(visible.height)}px`);
+  // Room below, so that a page no taller than the screen can still be
+  // scrolled to put the editor at the top of what is seen.
+  document.documentElement.style.setProperty('--covered-height', `${Math.ceil(covered)}px`);
+  window.scrollTo(0, $('editor').getBoundingClientRect().top + window.scrollY);
+  view.requestMeasure();
+  view.dispatch({ effects: EditorView.scrollIntoView(view.state.selection.main.head, { y: 'nearest' }) });
+}
+
 fillExamples();
 wireControls();
 // The roll draws in the page's colours: again when they change.
 window.matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => roll.draw());
+window.visualViewport?.addEventListener('resize', fitAboveKeyboard);
 start().then(() => {
   window.addEventListener('hashchange', openLink);
   document.body.classList.add('ready');
