@@ -220,30 +220,41 @@ async function launchWebKit() {
   const x = await startXvfb();
   // The browser's home: its downloads land there.
   const home = mkdtempSync(join(tmpdir(), 'gakufu-webkit-'));
-  const port = await freePort();
-  const driver = spawn(process.env.WEBKIT_DRIVER ?? 'WebKitWebDriver', [`--port=${port}`], {
-    stdio: 'ignore',
-    env: { ...process.env, DISPLAY: x.display, HOME: home, XDG_CONFIG_HOME: join(home, '.config') },
-  });
-  for (let i = 0; i < 100; ++i) {
-    try {
-      await fetch(`http://127.0.0.1:${port}/status`);
-      break;
-    } catch {
-      await sleep(100);
+  // WebKitWebDriver holds one session at a time: each page gets a driver
+  // of its own.
+  const drivers = new Map();
+  const session = async () => {
+    const port = await freePort();
+    const driver = spawn(process.env.WEBKIT_DRIVER ?? 'WebKitWebDriver', [`--port=${port}`], {
+      stdio: 'ignore',
+      env: { ...process.env, DISPLAY: x.display, HOME: home, XDG_CONFIG_HOME: join(home, '.config') },
+    });
+    for (let i = 0; i < 100; ++i) {
+      try {
+        await fetch(`http://127.0.0.1:${port}/status`);
+        break;
+      } catch {
+        await sleep(100);
+      }
     }
-  }
-  const session = () => new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-    browserName: 'MiniBrowser',
-    'webkitgtk:browserOptions': {
-      binary: process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-      args: ['--automation'],
-    },
-  }).build();
+    const browser = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+      browserName: 'MiniBrowser',
+      'webkitgtk:browserOptions': {
+        binary: process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+        args: ['--automation'],
+      },
+    }).build();
+    drivers.set(browser, driver);
+    return browser;
+  };
+  const quit = async (browser) => {
+    await browser.quit().catch(() => {});
+    drivers.get(browser)?.kill();
+    drivers.delete(browser);
+  };
   const first = await session();
   const version = `WebKitGTK ${(await first.getCapabilities()).get('browserVersion')}`;
-  await first.quit();
-  const sessions = new Set();
+  await quit(first);
 
   return {
     name: 'webkit',
@@ -255,7 +266,6 @@ async function launchWebKit() {
       if (init) throw new Error('WebDriver cannot run a script before the page');
       if (touch) throw new Error('WebKitGTK cannot be driven by touch');
       const browser = await session();
-      sessions.add(browser);
       await browser.manage().setTimeouts({ script: 120000 });
       // The window is sized so that its page gets the asked size.
       await browser.manage().window().setRect({ x: 0, y: 0, width, height });
@@ -263,21 +273,30 @@ async function launchWebKit() {
       await browser.manage().window().setRect({ width: 2 * width - innerWidth, height: 2 * height - innerHeight });
       const run = async (source) => {
         const { value, error } = await browser.executeAsyncScript(`const done = arguments[arguments.length - 1];
-          Promise.resolve().then(() => ${source}).then((value) => done({ value }), (e) => done({ error: String(e && e.stack || e) }));`);
+          Promise.resolve().then(() => ${source}).then((value) => done({ value }), (e) => done({ error: String(e) + ' ' + (e && e.stack) }));`);
         if (error) throw new Error(error);
         return value;
       };
-      const element = (selector) => browser.findElement(By.css(selector));
       const keyOf = (name) => (SELENIUM_KEYS[name] ? Key[SELENIUM_KEYS[name]] : name);
+      // A click where a person's would land: at the place asked, else
+      // WebDriver's own click on the element; one inside a scrolled box,
+      // which that refuses, at its middle.
       const click = async (selector, position) => {
-        if (!position) return (await element(selector)).click();
+        if (!position) {
+          try {
+            return await (await browser.findElement(By.css(selector))).click();
+          } catch (error) {
+            if (error.name !== 'ElementNotInteractableError') throw error;
+          }
+        }
         const r = await run(expression((s) => {
           const e = document.querySelector(s);
           e.scrollIntoView({ block: 'nearest' });
           const b = e.getBoundingClientRect();
-          return { x: b.left, y: b.top };
+          return { x: b.left, y: b.top, width: b.width, height: b.height };
         }, selector));
-        return browser.actions().move({ origin: Origin.VIEWPORT, x: Math.round(r.x + position.x), y: Math.round(r.y + position.y) }).click().perform();
+        const { x, y } = position ?? { x: r.width / 2, y: r.height / 2 };
+        return browser.actions().move({ origin: Origin.VIEWPORT, x: Math.round(r.x + x), y: Math.round(r.y + y) }).click().perform();
       };
       return {
         goto: async (url) => {
@@ -296,24 +315,30 @@ async function launchWebKit() {
           for (const modifier of parts.reverse()) actions = actions.keyUp(modifier);
           await actions.perform();
         },
-        type: (text) => browser.actions().sendKeys(text).perform(),
+        // A line break is the Enter key, as a person types it.
+        type: (text) => browser.actions().sendKeys(...text.split('\n').flatMap((line, i) => (i ? [Key.ENTER, line] : [line]))).perform(),
         async download(selector) {
           const before = new Set(readdirSync(home));
           await click(selector);
-          return downloadedFile(home, before);
+          const file = await downloadedFile(home, before);
+          // The MiniBrowser adds a bar for each download below the page,
+          // which it cannot be told to close: the window grows by as much,
+          // so that the page keeps its size.
+          const shown = await browser.executeScript('return innerHeight');
+          if (shown < height) {
+            const rect = await browser.manage().window().getRect();
+            await browser.manage().window().setRect({ width: rect.width, height: rect.height + height - shown });
+          }
+          return file;
         },
         async screenshot(path) {
           writeFileSync(path, Buffer.from(await browser.takeScreenshot(), 'base64'));
         },
-        async close() {
-          sessions.delete(browser);
-          await browser.quit();
-        },
+        close: () => quit(browser),
       };
     },
     async close() {
-      for (const browser of sessions) await browser.quit().catch(() => {});
-      driver.kill();
+      for (const browser of [...drivers.keys()]) await quit(browser);
       x.stop();
       rmSync(home, { recursive: true, force: true });
     },

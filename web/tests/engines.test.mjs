@@ -15,6 +15,15 @@ const engines = process.argv.length > 2 ? process.argv.slice(2) : ENGINES;
 const screens = join(root, 'build', 'web-screens');
 mkdirSync(screens, { recursive: true });
 
+// A driver that stops answering fails its test instead of the whole run.
+const TEST_LIMIT_MS = 240000;
+function limited(tests) {
+  return tests.map(([name, test, cannot]) => [name, () => Promise.race([
+    test(),
+    new Promise((_, reject) => setTimeout(() => reject(new Error(`no end after ${TEST_LIMIT_MS / 1000} s`)), TEST_LIMIT_MS).unref()),
+  ]), cannot]);
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // A file dropped on the page as a person drops one from their files.
@@ -79,7 +88,7 @@ for (const name of engines) {
   await page.goto(server.url);
   const label = `[${name}] `;
   try {
-    const counts = await run([
+    const counts = await run(limited([
       ['the first sound after a person\'s Play', async () => {
         measured.firstSoundMs = await firstSound(page, (s) => page.click(s));
         assert.ok(measured.firstSoundMs < 3000, `${measured.firstSoundMs} ms`);
@@ -287,7 +296,7 @@ for (const name of engines) {
           }
         }
       }],
-    ], label);
+    ]), label);
     for (const key of Object.keys(totals)) totals[key] += counts[key];
   } finally {
     await page.close().catch(() => {});
