@@ -241,7 +241,8 @@ async function launchWebKit() {
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': {
         binary: process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-        args: ['--automation'],
+        // Sound only after a person's click or key, as Safari has it.
+        args: ['--automation', '--media-playback-requires-user-gesture=true'],
       },
     }).build();
     drivers.set(browser, driver);

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { ENGINES, launch } from './engines.mjs';
 import { root, run, serve } from './harness.mjs';
@@ -76,6 +77,20 @@ function smallTargets(page) {
 }
 
 const server = await serve();
+
+// The same site with the sound bank held back a few seconds, as on a slow
+// school network: longer than any engine carries a click's permission to
+// start sound through the page's waiting.
+const BANK_DELAY_MS = 3000;
+const slow = createServer(async (request, response) => {
+  const upstream = await fetch(new URL(request.url, server.url));
+  if (request.url.endsWith('/gakufu.sf3')) await new Promise((resolve) => setTimeout(resolve, BANK_DELAY_MS));
+  const headers = Object.fromEntries([...upstream.headers].filter(([name]) => ['content-type', 'content-length'].includes(name)));
+  response.writeHead(upstream.status, headers);
+  response.end(Buffer.from(await upstream.arrayBuffer()));
+});
+await new Promise((resolve) => slow.listen(0, '127.0.0.1', resolve));
+const slowUrl = `http://127.0.0.1:${slow.address().port}/`;
 const figures = [];
 const totals = { passed: 0, failed: 0, skipped: 0 };
 
@@ -92,6 +107,19 @@ for (const name of engines) {
       ['the first sound after a person\'s Play', async () => {
         measured.firstSoundMs = await firstSound(page, (s) => page.click(s));
         assert.ok(measured.firstSoundMs < 3000, `${measured.firstSoundMs} ms`);
+      }],
+
+      ['Play pressed before the sound bank has arrived is heard once it has', async () => {
+        const early = await engine.newPage();
+        try {
+          await early.goto(slowUrl);
+          await early.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ60\nど2れ2み2'));
+          await early.click('#play');
+          await early.waitFor(() => /しだい再生/.test(document.getElementById('bank').textContent));
+          await early.waitFor(() => window.gakufu.playing && window.gakufu.level > 0.001, undefined, 20000);
+        } finally {
+          await early.close();
+        }
       }],
 
       ['every example and corpus score gives the program\'s bytes, by the API and by the download', async () => {
@@ -266,6 +294,8 @@ for (const name of engines) {
             await tablet.goto(server.url);
             await tablet.waitFor(() => document.querySelectorAll('#tracks tbody tr').length > 0);
             await tablet.evaluate(() => window.gakufu.soundBankReady.then(() => true));
+            // A frame drawn since, for the screenshot.
+            await tablet.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
             await tablet.screenshot(join(screens, `${name}-${width}x${height}.png`));
             assert.deepEqual(await smallTargets(tablet), [], `${width}×${height}`);
             // A finger's Play is a person's gesture: it starts the sound.
@@ -286,7 +316,9 @@ for (const name of engines) {
             await tablet.type('み');
             await tablet.waitFor(() => window.gakufu.getText().endsWith('み'));
             const caret = await tablet.waitFor((visible) => {
-              const r = document.querySelector('.cm-cursor')?.getBoundingClientRect();
+              // The caret's line (drawn caret blinks, and is not drawn
+              // at all in a window without focus).
+              const r = document.querySelector('.cm-activeLine')?.getBoundingClientRect();
               return r && r.height > 0 && r.top >= 0 && r.bottom <= visible ? { top: r.top, bottom: r.bottom } : null;
             }, left, 3000).catch(() => null);
             await tablet.screenshot(join(screens, `${name}-${width}x${height}-keyboard.png`));
@@ -304,6 +336,7 @@ for (const name of engines) {
   }
 }
 server.close();
+slow.close();
 
 console.log('\nengine | first sound after Play | typing to display');
 for (const f of figures) {
