@@ -261,7 +261,8 @@ async function launchWebKit() {
     name: 'webkit',
     version,
     // WebDriver classic has no script that runs before the page's own, and
-    // no input method; WebKitGTK's automation has no touch input.
+    // no input method; WebKitGTK's automation turns touch actions into
+    // mouse clicks (no touch events), so its taps are clicks.
     can: { init: false, ime: false, touch: false },
     async newPage({ width = 1280, height = 800, touch = false, init = null } = {}) {
       if (init) throw new Error('WebDriver cannot run a script before the page');
