@@ -34,25 +34,34 @@ function waitExpression(fn, arg, timeout) {
   })()`;
 }
 
-// The file a click downloaded into `dir`: browsers write beside it while
-// it comes (Firefox's .part), so it is taken once nothing is in progress.
+// The file a click downloaded into `dir`. Browsers write a download under
+// another name first (Firefox's .part, or a random name it then renames):
+// the file is taken once it alone is new and has kept its name and size
+// for a few looks.
 async function downloadedFile(dir, before, timeout = 15000) {
   const end = Date.now() + timeout;
+  let last = '';
+  let steady = 0;
   while (Date.now() < end) {
-    const names = readdirSync(dir).filter((n) => !n.startsWith('.'));
-    const busy = names.some((n) => /\.(part|download)$/.test(n));
-    const fresh = names.filter((n) => !before.has(n) && !/\.(part|download)$/.test(n));
-    if (!busy && fresh.length === 1) {
-      const path = join(dir, fresh[0]);
-      const size = statSync(path).size;
-      await sleep(50);
-      if (size > 0 && statSync(path).size === size) {
-        const bytes = readFileSync(path);
-        rmSync(path);
-        return { name: fresh[0], bytes };
+    await sleep(60);
+    const names = readdirSync(dir).filter((n) => !n.startsWith('.') && !before.has(n));
+    const done = names.filter((n) => !/\.(part|download)$/.test(n));
+    let seen = '';
+    if (names.length === 1 && done.length === 1) {
+      try {
+        seen = `${done[0]} ${statSync(join(dir, done[0])).size}`;
+      } catch {
+        // renamed while looked at
       }
     }
-    await sleep(50);
+    steady = seen !== '' && !seen.endsWith(' 0') && seen === last ? steady + 1 : 0;
+    last = seen;
+    if (steady === 3) {
+      const path = join(dir, done[0]);
+      const bytes = readFileSync(path);
+      rmSync(path);
+      return { name: done[0], bytes };
+    }
   }
   throw new Error('no download arrived');
 }
@@ -74,6 +83,12 @@ async function freePort() {
   });
 }
 
+// Local storage blocked, as a browser setting blocks it (Safari's "block
+// all cookies"): for engines that can run a script before the page's own.
+const BLOCK_STORAGE = () => Object.defineProperty(window, 'localStorage', {
+  get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+});
+
 // --- Chromium
 
 async function launchChromium() {
@@ -86,10 +101,11 @@ async function launchChromium() {
     version: `Chromium ${browser.version()}`,
     // The DevTools protocol drives an input method's composition.
     can: { init: true, ime: true, touch: true },
-    async newPage({ width = 1280, height = 800, touch = false, init = null } = {}) {
+    async newPage({ width = 1280, height = 800, touch = false, init = null, storage = 'allowed' } = {}) {
       const context = await browser.newContext({ acceptDownloads: true, viewport: { width, height }, hasTouch: touch });
       const page = await context.newPage();
       page.on('pageerror', (error) => console.error('page error:', error.message));
+      if (storage === 'blocked') await page.addInitScript(BLOCK_STORAGE);
       if (init) await page.addInitScript(init);
       return {
         goto: async (url) => {
@@ -149,11 +165,12 @@ async function launchFirefox() {
     name: 'firefox',
     version,
     can: { init: true, ime: false, touch: true },
-    async newPage({ width = 1280, height = 800, touch = false, init = null } = {}) {
+    async newPage({ width = 1280, height = 800, touch = false, init = null, storage = 'allowed' } = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       page.on('pageerror', (error) => console.error('page error:', error.message));
       await page.setViewport({ width, height, hasTouch: touch });
+      if (storage === 'blocked') await page.evaluateOnNewDocument(BLOCK_STORAGE);
       if (init) await page.evaluateOnNewDocument(init);
       const at = (selector) => page.evaluate(expression((s) => {
         const element = document.querySelector(s);
@@ -223,7 +240,7 @@ async function launchWebKit() {
   // WebKitWebDriver holds one session at a time: each page gets a driver
   // of its own.
   const drivers = new Map();
-  const session = async () => {
+  const session = async (options = []) => {
     const port = await freePort();
     const driver = spawn(process.env.WEBKIT_DRIVER ?? 'WebKitWebDriver', [`--port=${port}`], {
       stdio: 'ignore',
@@ -242,7 +259,7 @@ async function launchWebKit() {
       'webkitgtk:browserOptions': {
         binary: process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
         // Sound only after a person's click or key, as Safari has it.
-        args: ['--automation', '--media-playback-requires-user-gesture=true'],
+        args: ['--automation', '--media-playback-requires-user-gesture=true', ...options],
       },
     }).build();
     drivers.set(browser, driver);
@@ -264,10 +281,12 @@ async function launchWebKit() {
     // no input method; WebKitGTK's automation turns touch actions into
     // mouse clicks (no touch events), so its taps are clicks.
     can: { init: false, ime: false, touch: false },
-    async newPage({ width = 1280, height = 800, touch = false, init = null } = {}) {
+    async newPage({ width = 1280, height = 800, touch = false, init = null, storage = 'allowed' } = {}) {
       if (init) throw new Error('WebDriver cannot run a script before the page');
       if (touch) throw new Error('WebKitGTK cannot be driven by touch');
-      const browser = await session();
+      // Storage blocked by the browser's own setting (local storage is
+      // then null).
+      const browser = await session(storage === 'blocked' ? ['--enable-html5-local-storage=false'] : []);
       await browser.manage().setTimeouts({ script: 120000 });
       // The window is sized so that its page gets the asked size.
       await browser.manage().window().setRect({ x: 0, y: 0, width, height });

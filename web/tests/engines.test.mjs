@@ -76,6 +76,18 @@ function smallTargets(page) {
   });
 }
 
+// Typing goes on, the findings come, and the page says why the score is
+// not kept.
+async function storageRefused(page, said) {
+  await page.goto(server.url);
+  await page.click('.cm-content');
+  await page.press('Control+End');
+  await page.type('どれわ');
+  await page.waitFor(() => document.querySelector('#findings li.finding'));
+  await page.waitFor(() => !document.getElementById('saved').hidden);
+  assert.match(await page.evaluate(() => document.getElementById('saved').textContent), said);
+}
+
 const server = await serve();
 
 // The same site with the sound bank held back a few seconds, as on a slow
@@ -253,24 +265,21 @@ for (const name of engines) {
         await page.waitFor(() => !window.gakufu.playing);
       }],
 
-      ['with local storage blocked or full the page works and says why the score is not kept', async () => {
-        const cases = [
-          [() => Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } }), /保存が許されていない/],
-          [() => { Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); }; }, /いっぱい/],
-        ];
-        for (const [init, said] of cases) {
-          const other = await engine.newPage({ init });
-          try {
-            await other.goto(server.url);
-            await other.click('.cm-content');
-            await other.press('Control+End');
-            await other.type('どれわ');
-            await other.waitFor(() => document.querySelector('#findings li.finding'));
-            await other.waitFor(() => !document.getElementById('saved').hidden);
-            assert.match(await other.evaluate(() => document.getElementById('saved').textContent), said);
-          } finally {
-            await other.close();
-          }
+      ['with local storage blocked the page works and says the score is not kept', async () => {
+        const other = await engine.newPage({ storage: 'blocked' });
+        try {
+          await storageRefused(other, /保存が許されていない/);
+        } finally {
+          await other.close();
+        }
+      }],
+
+      ['with local storage full the page works and says the score could not be saved', async () => {
+        const other = await engine.newPage({ init: () => { Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); }; } });
+        try {
+          await storageRefused(other, /いっぱい/);
+        } finally {
+          await other.close();
         }
       }, engine.can.init ? null : 'needs a script run before the page\'s own, which WebDriver classic (all WebKitWebDriver speaks) does not have'],
 
