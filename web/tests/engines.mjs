@@ -19,6 +19,10 @@ function expression(fn, arg) {
   return `(${fn})(${arg === undefined ? '' : JSON.stringify(arg)})`;
 }
 
+// Two frames drawn: a screenshot shows the page as it is now, not as it
+// was last painted.
+const FRAMES = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
+
 // Polls `fn(arg)` inside the page until it gives something truthy.
 function waitExpression(fn, arg, timeout) {
   return `(async () => {
@@ -122,7 +126,10 @@ async function launchChromium() {
           const [download] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
           return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
         },
-        screenshot: (path) => page.screenshot({ path }),
+        screenshot: async (path) => {
+          await page.evaluate(expression(FRAMES));
+          await page.screenshot({ path });
+        },
         // Composition as an input method drives it, then the committed text.
         async compose(steps, committed) {
           const cdp = await context.newCDPSession(page);
@@ -204,7 +211,10 @@ async function launchFirefox() {
           await page.click(selector);
           return downloadedFile(downloads, before);
         },
-        screenshot: (path) => page.screenshot({ path }),
+        screenshot: async (path) => {
+          await page.evaluate(expression(FRAMES));
+          await page.screenshot({ path });
+        },
         close: () => context.close(),
       };
     },
@@ -353,6 +363,7 @@ async function launchWebKit() {
           return file;
         },
         async screenshot(path) {
+          await run(expression(FRAMES));
           writeFileSync(path, Buffer.from(await browser.takeScreenshot(), 'base64'));
         },
         close: () => quit(browser),

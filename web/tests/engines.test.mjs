@@ -68,7 +68,7 @@ async function firstSound(page, press) {
 // is under 44 CSS pixels.
 function smallTargets(page) {
   return page.evaluate(() => {
-    const targets = document.querySelectorAll('header button, header select, header label.switch, .views button, #findings li.finding');
+    const targets = document.querySelectorAll('header button, header select, header label.switch, .views button, #findings li.finding, #help button');
     return [...targets].filter((e) => e.offsetParent !== null).map((e) => {
       const r = e.getBoundingClientRect();
       return { what: e.id || e.className || e.textContent.trim().slice(0, 12), width: Math.round(r.width), height: Math.round(r.height) };
@@ -303,10 +303,14 @@ for (const name of engines) {
             await tablet.goto(server.url);
             await tablet.waitFor(() => document.querySelectorAll('#tracks tbody tr').length > 0);
             await tablet.evaluate(() => window.gakufu.soundBankReady.then(() => true));
-            // A frame drawn since, for the screenshot.
-            await tablet.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
             await tablet.screenshot(join(screens, `${name}-${width}x${height}.png`));
             assert.deepEqual(await smallTargets(tablet), [], `${width}×${height}`);
+            // The help, over the page at this size, and its buttons.
+            await (engine.can.touch ? tablet.tap('#help-toggle') : tablet.click('#help-toggle'));
+            await tablet.waitFor(() => document.querySelector('#help .words button'));
+            await tablet.screenshot(join(screens, `${name}-${width}x${height}-help.png`));
+            assert.deepEqual(await smallTargets(tablet), [], `${width}×${height} with the help`);
+            await (engine.can.touch ? tablet.tap('#help-close') : tablet.click('#help-close'));
             // A finger's Play is a person's gesture: it starts the sound.
             const ms = await firstSound(tablet, (s) => (engine.can.touch ? tablet.tap(s) : tablet.click(s)));
             assert.ok(ms < 3000, `first sound ${ms} ms`);
