@@ -676,13 +676,15 @@ function wireControls() {
       button.innerHTML = label;
     }
   });
-  $('share').addEventListener('click', async () => {
-    const url = `${location.origin}${location.pathname}#${await toShareFragment(text(), rewrite())}`;
-    window.history.replaceState(null, '', url);
-    $('share-url').value = url;
-    $('share-url').hidden = false;
-    $('share-url').select();
-    navigator.clipboard?.writeText(url).catch(() => {});
+  $('share').addEventListener('click', () => {
+    const made = toShareFragment(text(), rewrite()).then((fragment) => `${location.origin}${location.pathname}#${fragment}`);
+    copyLink(made);
+    made.then((url) => {
+      window.history.replaceState(null, '', url);
+      $('share-url').value = url;
+      $('share-url').hidden = false;
+      $('share-url').select();
+    });
   });
   document.addEventListener('keydown', (event) => {
     // The editor's own keys have been handled there: playing twice would
@@ -709,6 +711,21 @@ function wireControls() {
   staff.onNoteClick = putCaret;
   staff.onShown = () => staff.markCaret(caretAt());
   player.onState = showBank;
+}
+
+// The share link onto the clipboard. Safari lets a page write there only
+// during the click itself, while the link is still being compressed: it is
+// handed over as the promise of its text, where the browser takes one.
+function copyLink(made) {
+  const clipboard = navigator.clipboard;
+  if (!clipboard) return;
+  const plain = () => made.then((url) => clipboard.writeText(url)).catch(() => {});
+  if (!window.ClipboardItem || !clipboard.write) {
+    plain();
+    return;
+  }
+  const item = new ClipboardItem({ 'text/plain': made.then((url) => new Blob([url], { type: 'text/plain' })) });
+  clipboard.write([item]).catch(plain);
 }
 
 // A shared score is never longer than the page lets a score grow.

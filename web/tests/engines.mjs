@@ -104,9 +104,10 @@ async function launchChromium() {
     name: 'chromium',
     version: `Chromium ${browser.version()}`,
     // The DevTools protocol drives an input method's composition.
-    can: { init: true, ime: true, touch: true },
+    can: { init: true, ime: true, touch: true, clipboard: true },
     async newPage({ width = 1280, height = 800, touch = false, init = null, storage = 'allowed' } = {}) {
       const context = await browser.newContext({ acceptDownloads: true, viewport: { width, height }, hasTouch: touch });
+      await context.grantPermissions(['clipboard-read', 'clipboard-write']);
       const page = await context.newPage();
       page.on('pageerror', (error) => console.error('page error:', error.message));
       if (storage === 'blocked') await page.addInitScript(BLOCK_STORAGE);
@@ -165,13 +166,15 @@ async function launchFirefox() {
       // device instead (else its audio contexts never start). The rule
       // that sound waits for a person's click stays Firefox's own.
       'media.cubeb.force_mock_context': true,
+      // The clipboard read back without the paste menu a person confirms.
+      'dom.events.testing.asyncClipboard': true,
     },
   });
   const version = (await browser.version()).replace('firefox/', 'Firefox ');
   return {
     name: 'firefox',
     version,
-    can: { init: true, ime: false, touch: true },
+    can: { init: true, ime: false, touch: true, clipboard: true },
     async newPage({ width = 1280, height = 800, touch = false, init = null, storage = 'allowed' } = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
@@ -290,7 +293,7 @@ async function launchWebKit() {
     // WebDriver classic has no script that runs before the page's own, and
     // no input method; WebKitGTK's automation turns touch actions into
     // mouse clicks (no touch events), so its taps are clicks.
-    can: { init: false, ime: false, touch: false },
+    can: { init: false, ime: false, touch: false, clipboard: false },
     async newPage({ width = 1280, height = 800, touch = false, init = null, storage = 'allowed' } = {}) {
       if (init) throw new Error('WebDriver cannot run a script before the page');
       if (touch) throw new Error('WebKitGTK cannot be driven by touch');

@@ -265,6 +265,22 @@ for (const name of engines) {
         await page.waitFor(() => !window.gakufu.playing);
       }],
 
+      ['a share link goes to the clipboard and opens the score in a fresh browser', async () => {
+        const score = 'ぱーと1\n（共有のテスト）ど4れ4み4\n';
+        await page.evaluate((t) => window.gakufu.setText(t), score);
+        await page.evaluate(() => { document.getElementById('share-url').value = ''; });
+        await page.click('#share');
+        const link = await page.waitFor(() => document.getElementById('share-url').value);
+        assert.equal(await page.waitFor(() => navigator.clipboard.readText()), link);
+        const other = await engine.newPage();
+        try {
+          await other.goto(link);
+          assert.equal(await other.evaluate(() => window.gakufu.getText()), score);
+        } finally {
+          await other.close();
+        }
+      }, engine.can.clipboard ? null : 'WebKit lets a page read the clipboard only after a person confirms a paste'],
+
       ['with local storage blocked the page works and says the score is not kept', async () => {
         const other = await engine.newPage({ storage: 'blocked' });
         try {
