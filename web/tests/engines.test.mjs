@@ -91,8 +91,8 @@ async function storageRefused(page, said) {
 const server = await serve();
 
 // The same site with the sound bank held back a few seconds, as on a slow
-// school network: longer than any engine carries a click's permission to
-// start sound through the page's waiting.
+// school network: longer than Safari lets a click's permission to start
+// sound last while the page waits (a second).
 const BANK_DELAY_MS = 3000;
 const slow = createServer(async (request, response) => {
   const upstream = await fetch(new URL(request.url, server.url));
@@ -103,6 +103,7 @@ const slow = createServer(async (request, response) => {
 });
 await new Promise((resolve) => slow.listen(0, '127.0.0.1', resolve));
 const slowUrl = `http://127.0.0.1:${slow.address().port}/`;
+
 const figures = [];
 const totals = { passed: 0, failed: 0, skipped: 0 };
 
