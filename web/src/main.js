@@ -807,7 +807,8 @@ window.gakufu = {
 // sight.
 function fitAboveKeyboard() {
   const visible = window.visualViewport;
-  const covered = window.innerHeight - visible.height;
+  // A pinch's zoom shrinks the visual viewport too, by its scale.
+  const covered = window.innerHeight - visible.height * visible.scale;
   const open = view.hasFocus && covered > 80;
   document.body.classList.toggle('keyboard-open', open);
   if (!open) return;

@@ -30,8 +30,12 @@ export class Player {
   // page calls this at once on each of them (the first makes the audio
   // context, if the sound bank has not made it yet).
   unlock() {
-    this.context ??= new AudioContext();
-    if (this.context.state !== 'running') this.context.resume().catch(() => {});
+    try {
+      this.context ??= new AudioContext();
+      if (this.context.state !== 'running') this.context.resume().catch(() => {});
+    } catch {
+      // No sound here: the bank's state says so when it is loaded.
+    }
   }
 
   async load() {
