@@ -5,7 +5,7 @@
 # with sf3convert (16 MB instead of 140; made here, never committed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/need-packages.sh cmake ninja-build emscripten fluid-soundfont-gm sf3convert
+tools/need-packages.sh cmake ninja-build emscripten fluid-soundfont-gm sf3convert librsvg2-bin
 command -v npm >/dev/null || tools/need-packages.sh nodejs npm
 
 # Debian's emcc needs its JavaScript tools from Debian's node modules.
@@ -18,8 +18,6 @@ if ! cmp -s web/package-lock.json web/node_modules/.gakufu-installed-lock; then
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
   cp web/package-lock.json web/node_modules/.gakufu-installed-lock
 fi
-node web/build.mjs
-
 mkdir -p build/web
 bank=build/web/gakufu.sf3
 if [ ! -s "$bank" ]; then
@@ -31,3 +29,12 @@ fi
 # page, beside the full texts of its packages (licenses.txt).
 cp LICENSE build/web/LICENSE.txt
 cp THIRD-PARTY-NOTICES.txt build/web/THIRD-PARTY-NOTICES.txt
+
+# The icons of the installed page (the home screen, the app list), from the
+# program's own.
+for size in 180 192 512; do
+  rsvg-convert -w $size -h $size -o build/web/icon-$size.png data/icons/gakufu.svg
+done
+
+# Last: the service worker lists every file above.
+node web/build.mjs

@@ -2,8 +2,9 @@
 // worker, the WebAssembly core beside them, the synthesizer's worklet, the
 // bundled examples and the licence notices. Run by tools/build-web.sh after
 // the core's WebAssembly build.
+import { createHash } from 'node:crypto';
 import { build } from 'esbuild';
-import { copyFileSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -23,11 +24,13 @@ const examples = readdirSync(examplesDir)
   .map((name) => ({ name, text: readFileSync(join(examplesDir, name), 'utf8').replace(/^\uFEFF/, '') }));
 writeFileSync(join(generated, 'examples.js'), `export default ${JSON.stringify(examples)};\n`);
 
-const common = { bundle: true, format: 'esm', minify: true, sourcemap: true, target: 'chrome100', logLevel: 'warning' };
+const common = { bundle: true, format: 'esm', minify: true, sourcemap: true, target: 'chrome100', logLevel: 'warning', metafile: true };
 // The synthesizer's code is split off; the page loads it once it is up.
-await build({ ...common, entryPoints: [join(web, 'src', 'main.js')], outdir: out, splitting: true, chunkNames: 'chunk-[hash]' });
-await build({ ...common, entryPoints: [join(web, 'src', 'worker.js')], outfile: join(out, 'worker.js') });
-await build({ ...common, entryPoints: [join(web, 'src', 'staff-worker.js')], outfile: join(out, 'staff-worker.js') });
+const bundles = [
+  await build({ ...common, entryPoints: [join(web, 'src', 'main.js')], outdir: out, splitting: true, chunkNames: 'chunk-[hash]' }),
+  await build({ ...common, entryPoints: [join(web, 'src', 'worker.js')], outfile: join(out, 'worker.js') }),
+  await build({ ...common, entryPoints: [join(web, 'src', 'staff-worker.js')], outfile: join(out, 'staff-worker.js') }),
+];
 
 // The engraver goes as its own files, unchanged (LGPL: a user can put
 // another build of it in their place); the staff's worker loads them.
@@ -41,6 +44,8 @@ const copies = [
   [join(web, 'node_modules', 'spessasynth_lib', 'dist', 'spessasynth_processor.min.js'), 'spessasynth_processor.min.js'],
   [join(web, 'index.html'), 'index.html'],
   [join(web, 'page.css'), 'page.css'],
+  [join(web, 'manifest.webmanifest'), 'manifest.webmanifest'],
+  [join(root, 'data', 'icons', 'gakufu.svg'), 'icon.svg'],
 ];
 for (const [from, to] of copies) copyFileSync(from, join(out, to));
 
@@ -73,3 +78,23 @@ writeFileSync(join(out, 'licenses.txt'),
   notice('FluidR3 GM sound bank (Frank Wen), as gakufu.sf3', '/usr/share/doc/fluid-soundfont-gm/copyright') +
   packages.filter(licenceOf).map((name) => notice(name, join(modules, name, licenceOf(name)))).join('') +
   Object.entries(namedLicences).map(([name, text]) => `==== ${name} ====\n\n${text}\n\n`).join(''));
+
+// The service worker, with the page's files of this build and a version
+// that changes with any of them (a changed worker is what makes a browser
+// take the new build). Chunks of earlier builds left in the folder and the
+// source maps are not the page's.
+const built = bundles.flatMap((result) => Object.keys(result.metafile.outputs))
+  .map((file) => file.replace(/^.*build\/web\//, ''));
+const listed = (dir, prefix = '') => readdirSync(join(out, dir), { withFileTypes: true }).flatMap((entry) =>
+  entry.isDirectory() ? listed(join(dir, entry.name), `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`]);
+const files = listed('.')
+  .filter((file) => !file.endsWith('.map') && file !== 'sw.js' && !file.endsWith('.part'))
+  .filter((file) => !/^chunk-/.test(file) || built.includes(file))
+  .sort();
+const version = createHash('sha256');
+for (const file of files) version.update(file).update(readFileSync(join(out, file)));
+writeFileSync(join(out, 'sw.js'),
+  `const VERSION = '${version.digest('hex').slice(0, 16)}';\n` +
+  `const FILES = ${JSON.stringify(['./', ...files])};\n` +
+  readFileSync(join(web, 'src', 'sw.js'), 'utf8'));
+if (!existsSync(join(out, 'gakufu.sf3'))) console.warn('build.mjs: no sound bank yet in build/web: the service worker will not keep it');

@@ -44,6 +44,39 @@ std::string name;
 gakufu::CheckResult result;
 std::string report;
 std::string sheet;
+std::size_t finding_total = 0;
+
+// The page lists findings for a person to read, and reads them on every
+// edit: a run of more than three findings of one kind on one line (a
+// pasted line of noise) goes as one, spanning the run, its message saying
+// how many more there are; past a thousand findings, the rest are only
+// counted. A hundred thousand findings would otherwise cost the page
+// seconds on every edit to pass, read and draw.
+constexpr std::size_t kMaxListedRun = 3;
+constexpr std::size_t kMaxPageFindings = 1000;
+
+std::vector<gakufu::Finding> PageFindings(std::vector<gakufu::Finding> all) {
+  std::vector<gakufu::Finding> listed;
+  for (std::size_t i = 0; i < all.size() && listed.size() < kMaxPageFindings;) {
+    const gakufu::Finding& first = all[i];
+    std::size_t j = i + 1;
+    while (first.at && j < all.size() && all[j].at &&
+           all[j].at->line == first.at->line && all[j].kind == first.kind)
+      ++j;
+    if (j - i > kMaxListedRun) {
+      gakufu::Finding run = std::move(all[i]);
+      run.end = all[j - 1].end ? all[j - 1].end : all[j - 1].at;
+      run.message += "（この行には、ほかに同じことが " + std::to_string(j - i - 1) +
+                     " 件あります）";
+      listed.push_back(std::move(run));
+    } else {
+      for (std::size_t k = i; k < j && listed.size() < kMaxPageFindings; ++k)
+        listed.push_back(std::move(all[k]));
+    }
+    i = j;
+  }
+  return listed;
+}
 
 }  // namespace
 
@@ -138,10 +171,12 @@ const char* gakufu_sheet_name(std::size_t length) {
 // counts them). With `with_sheet`, the whole score's sheet music (from its
 // start, whatever the start place) is made as well, as MusicXML at
 // gakufu_sheet, titled as the program titles it from the score's name
-// (UTF-8, written beforehand into the room of gakufu_bytes_buffer).
+// (UTF-8, written beforehand into the room of gakufu_bytes_buffer). With
+// `page_findings`, the findings go as the page lists them.
 int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
                    std::size_t max_output_bytes, std::size_t length,
-                   int start_line, int start_column, int with_sheet) {
+                   int start_line, int start_column, int with_sheet,
+                   int page_findings) {
   if (length < text.size()) text.resize(length);
   gakufu::ConversionOptions options;
   options.rewrite_names = rewrite_names != 0;
@@ -163,13 +198,20 @@ int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
     std::string().swap(bytes);
   }
   std::u32string().swap(text);
-  // Everything else goes as the check's own JSON, without the notes.
+  // Everything else goes as the check's own JSON, without the notes, and
+  // with the findings as the page lists them.
   std::vector<CheckNote> notes = std::move(result.notes);
   result.notes.clear();
+  finding_total = result.findings.size();
+  if (page_findings != 0)
+    result.findings = PageFindings(std::move(result.findings));
   report = gakufu::CheckResultJson(result, "");
   result.notes = std::move(notes);
   return result.track_count;
 }
+
+// How many findings the last conversion had, listed or not.
+std::size_t gakufu_finding_total() { return finding_total; }
 
 const char* gakufu_midi() { return result.midi.data(); }
 std::size_t gakufu_midi_size() { return result.midi.size(); }

@@ -215,8 +215,11 @@ int RunCheckCommand(std::string_view argument_text,
       err << failed << "読み込めませんでした。" << CauseText(status) << "\n";
       return 2;
     }
+    // The text report never lists a note: the notes' times and places are
+    // worked out for the JSON alone.
     const CheckResult result =
-        CheckScore(score.text, options, score.undecodable);
+        CheckScore(score.text, options, score.undecodable,
+                   json ? NoteDetail::kEveryNote : NoteDetail::kTracksOnly);
     score = DecodedScore();
     verdict = result.findings.empty() ? 0 : 1;
     if (json) {

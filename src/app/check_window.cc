@@ -130,7 +130,9 @@ int Check(const RunContext& context, Services& services) {
   }
   ConversionOptions options;
   options.rewrite_names = rewrite;
-  const CheckResult result = CheckScore(score.text, options, score.undecodable);
+  // The box never lists a note: only the tracks' summaries.
+  const CheckResult result = CheckScore(score.text, options, score.undecodable,
+                                        NoteDetail::kTracksOnly);
   score = DecodedScore();
   const int verdict = result.findings.empty() ? 0 : 1;
   const std::string name = FileName(path);

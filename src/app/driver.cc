@@ -209,8 +209,10 @@ std::string WithoutPlaying(const std::string& argument) {
   switch (argument.front()) {
     case '!':
     case '-': return argument;
-    case '#': return "-" + argument.substr(1);
-    default: return "!" + argument;
+    // Built by appending: GCC 12 at -O3 takes "x" + string for an
+    // overlapping copy and warns.
+    case '#': return std::string("-").append(argument, 1);
+    default: return std::string("!").append(argument);
   }
 }
 

@@ -284,6 +284,15 @@ void ExpectSameAsConversion(std::u32string_view score,
     EXPECT_GT(note.length_ticks, 0) << name;
   }
   EXPECT_EQ(listed, NoteOnsOf(ordinary.midi)) << name;
+  // The text report's check is the same but for the notes, left out.
+  const CheckResult brief =
+      CheckScore(score, options, {}, NoteDetail::kTracksOnly);
+  EXPECT_TRUE(brief.notes.empty()) << name;
+  EXPECT_EQ(Hex(brief.midi), Hex(result.midi)) << name;
+  CheckResult without_notes = result;
+  without_notes.notes.clear();
+  EXPECT_EQ(CheckResultJson(brief, name), CheckResultJson(without_notes, name))
+      << name;
 }
 
 TEST(CheckTest, SameFileAndNotesAsTheConversion) {

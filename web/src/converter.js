@@ -38,10 +38,12 @@ export class Converter {
 
   // { text } or { bytes }, with { rewrite } and, to play from a place of
   // the text, { startAt: { line, column } }. A preview replaces any
-  // preview still waiting, and lets a slow one be stopped.
-  convert(input, { rewrite = true, preview = false, startAt = null, sheet = false, title = '' } = {}) {
+  // preview still waiting, and lets a slow one be stopped. The findings
+  // come as the page lists them, or with { allFindings } every one, as the
+  // program reports them.
+  convert(input, { rewrite = true, preview = false, startAt = null, sheet = false, title = '', allFindings = false } = {}) {
     return new Promise((resolve, reject) => {
-      const request = { id: this.nextId++, input, rewrite, preview, startAt, sheet, title, resolve, reject };
+      const request = { id: this.nextId++, input, rewrite, preview, startAt, sheet, title, allFindings, resolve, reject };
       if (preview) {
         const waiting = this.queue.findIndex((r) => r.preview);
         if (waiting >= 0) this.queue.splice(waiting, 1)[0].resolve(null);
@@ -64,7 +66,7 @@ export class Converter {
     this.busy = request;
     const message = {
       id: request.id, rewrite: request.rewrite, expansionBudget: PAGE_EXPANSION_BUDGET, maxOutputBytes: PAGE_MAX_OUTPUT_BYTES,
-      startAt: request.startAt, sheet: request.sheet, title: request.title,
+      startAt: request.startAt, sheet: request.sheet, title: request.title, allFindings: request.allFindings,
     };
     if (request.input.words) message.words = true;
     else if (request.input.bytes) message.bytes = request.input.bytes;

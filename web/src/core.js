@@ -70,11 +70,11 @@ export function outputNameFor(name, sheet = false) {
 // `startAt` ({ line, column }, or null) plays from that place of the text;
 // with `sheet`, the score's sheet music comes too (MusicXML), titled after
 // `scoreName`.
-export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, startAt = null, sheet = false, scoreName = '' }) {
+export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, startAt = null, sheet = false, scoreName = '', allFindings = false }) {
   if (sheet) writeBytes(new TextEncoder().encode(scoreName ?? ''));
   const length = writeText(text);
   module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length,
-    startAt ? startAt.line : 0, startAt ? startAt.column : 0, sheet ? 1 : 0);
+    startAt ? startAt.line : 0, startAt ? startAt.column : 0, sheet ? 1 : 0, allFindings ? 0 : 1);
   const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
   // The notes' bytes as they lie; the page reads them through smf.js's Notes.
   const first = module._gakufu_notes();
@@ -90,6 +90,9 @@ export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, st
   const musicxml = sheet ? readUtf8(module._gakufu_sheet(), module._gakufu_sheet_size()) : null;
   return {
     midi, division, tempos, tracks: report.tracks, notes, findings: report.findings, notices: report.notices,
+    // The findings as the page lists them (a long run on one line as one,
+    // at most a thousand), and how many there were in all.
+    findingTotal: module._gakufu_finding_total(),
     musicxml, memoryBytes: module.HEAPU8.length,
   };
 }

@@ -10,7 +10,8 @@ import examples from '../../build/web-gen/examples.js';
 import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { GM_INSTRUMENTS } from './instruments.js';
 import { Player } from './player.js';
-import { PianoRoll, partColour } from './roll.js';
+import { PianoRoll, barsOf, partColour } from './roll.js';
+import { assist } from './assist.js';
 import { Help } from './help.js';
 import { Staff } from './staff.js';
 import { RefusedLink, fromShareFragment, toShareFragment } from './share.js';
@@ -21,7 +22,7 @@ import { isDrumChannel, tempoMap } from './smf.js';
 const $ = (id) => document.getElementById(id);
 const converter = new Converter('worker.js');
 const player = new Player();
-const roll = new PianoRoll($('roll'), $('roll-cursor'));
+const roll = new PianoRoll($('roll-view'));
 const staff = new Staff($('staff'), 'staff-worker.js');
 // The staff is engraved only while it is shown: its engraver is a large
 // download, and the MusicXML costs a little on every edit.
@@ -29,6 +30,7 @@ let staffShown = false;
 
 let scoreName = null;  // the opened file's or example's name
 let latest = null;     // { text, rewrite, result } of the last preview
+let coreWords = null;  // the notation's names and command words, from the core
 let playing = null;    // the notes' text ({ from, to }) while the player runs
 
 // --- positions: the core counts lines and characters (code points) from 1.
@@ -110,10 +112,14 @@ const editorExtensions = [
       Prec.highest(keymap.of([
         { key: 'Mod-Enter', run: () => (play(false), true) },
         { key: 'F9', run: () => (play(false), true) },
-        { key: 'Escape', run: () => (stop(), true) },
+        // Escape stops, and still closes an open completion list.
+        { key: 'Escape', run: () => (stop(), false) },
         { key: 'F8', run: () => (stepFinding(false), true) },
         { key: 'Shift-F8', run: () => (stepFinding(true), true) },
+        { key: 'Mod-/', run: () => (showKeys(), true) },
       ])),
+      // Completion and hover, from the core's words and the latest result.
+      assist({ words: () => coreWords, result: () => latest?.result ?? null, placeOf: (pos) => atOf(view.state.doc, pos) }),
       // What a screen reader calls the editor.
       EditorView.contentAttributes.of({ 'aria-label': '楽譜の文字' }),
       lineNumbers(),
@@ -157,6 +163,7 @@ function loadScore(score) {
   scoreName = shelf.fileNameOf(score);
   $('rewrite').checked = score.rewrite;
   view.setState(EditorState.create({ doc: score.text, extensions: editorExtensions }));
+  roll.forget();
   showShelf();
   textChanged();
 }
@@ -264,12 +271,39 @@ function show(result) {
   // the stop.
   if (!playing) roll.show(result);
   showFindings(result);
-  $('status').textContent = `トラック ${result.tracks.length}・音符 ${result.notes.count}・${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+  $('status').textContent = `${result.tracks.length} パート・音符 ${count(result.notes.count)}・` +
+    `${result.notes.count ? `${count(barsOf(result))} 小節・` : ''}${formatSeconds(scoreSeconds(result))}`;
+  // The file's size and the conversion's time, for the curious.
+  $('status').title = `${result.midi.length} バイト・変換 ${result.milliseconds.toFixed(1)} ms`;
+  // For the page's timings: a result on screen.
+  performance.mark('gakufu-shown');
 }
 
+// A count as it is read: 196,185.
+function count(n) {
+  return n.toLocaleString('ja-JP');
+}
+
+// A length as a musician says it: 45秒, 3分05秒, 1時間02分05秒.
 function formatSeconds(seconds) {
   const whole = Math.round(seconds);
-  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
+  const two = (n) => String(n).padStart(2, '0');
+  if (whole < 60) return `${whole}秒`;
+  if (whole < 3600) return `${Math.floor(whole / 60)}分${two(whole % 60)}秒`;
+  return `${Math.floor(whole / 3600)}時間${two(Math.floor(whole / 60) % 60)}分${two(whole % 60)}秒`;
+}
+
+// A part's instrument as the score would name it (ぴあの, or 楽器N where
+// the notation has no name for it), and its General MIDI names.
+function instrumentOf(track) {
+  if (isDrumChannel(track.channel)) return { name: 'ドラム', gm: 'General MIDI のドラム（チャンネル 10）' };
+  // A part that selects no instrument plays the first, the piano.
+  const programs = track.programs.length ? track.programs : [0];
+  const named = (p) => coreWords?.instruments.find((w) => w.program === p)?.name ?? `楽器${p}`;
+  return {
+    name: programs.map(named).join('・'),
+    gm: programs.map((p) => `General MIDI ${p}: ${GM_INSTRUMENTS[p] ?? ''}`).join('\n'),
+  };
 }
 
 function showTracks(tracks) {
@@ -277,14 +311,20 @@ function showTracks(tracks) {
   body.replaceChildren(...tracks.map((track) => {
     const row = document.createElement('tr');
     const swatch = `<span class="swatch" style="background:${partColour(track.part)}"></span>`;
-    // A part that selects no instrument plays the first, the piano.
-    const programs = track.programs.length ? track.programs : [0];
-    const instrument = isDrumChannel(track.channel) ? 'ドラム' : programs.map((p) => `${p} ${GM_INSTRUMENTS[p] ?? ''}`).join('・');
-    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td>${instrument}</td>` +
-      `<td>${track.notes}</td><td>${formatSeconds(track.seconds)}</td>`;
+    row.innerHTML = `<td>${swatch}${track.part}</td><td>${track.channel}</td><td></td>` +
+      `<td>${count(track.notes)}</td><td>${formatSeconds(track.seconds)}</td>`;
+    const { name, gm } = instrumentOf(track);
+    row.cells[2].textContent = name;
+    row.cells[2].title = gm;
     return row;
   }));
 }
+
+// The list stays short enough to draw: entries past a few hundred are
+// counted, not listed (the core's module has already made a long run of
+// one kind on one line a single finding, and bounded how many it hands
+// over).
+const MAX_FINDING_ENTRIES = 300;
 
 function showFindings(result) {
   const doc = view.state.doc;
@@ -315,6 +355,13 @@ function showFindings(result) {
     }
     return item;
   });
+  if (items.length > MAX_FINDING_ENTRIES) {
+    items.length = MAX_FINDING_ENTRIES;
+    const item = document.createElement('li');
+    item.className = 'notice';
+    item.textContent = 'ここから後は一覧に載せていません（F8 で順にたどれます）。';
+    items.push(item);
+  }
   for (const notice of result.notices) {
     const item = document.createElement('li');
     item.className = 'notice';
@@ -323,7 +370,16 @@ function showFindings(result) {
   }
   $('findings').replaceChildren(...items);
   $('findings-none').hidden = items.length > 0;
-  $('findings-count').textContent = items.length > 0 ? `${items.length} 件` : '';
+  const total = (result.findingTotal ?? result.findings.length) + result.notices.length;
+  $('findings-count').textContent = total > 0 ? `${total} 件` : '';
+}
+
+// The list of keys. "?" opens it wherever it is not text being typed.
+function showKeys() {
+  if (!$('keys').open) $('keys').showModal();
+}
+function typingIn(target) {
+  return target instanceof Element && (target.closest('.cm-content, input, textarea, select') !== null || target.isContentEditable);
 }
 
 // F8 takes the caret to the next finding after it, Shift+F8 to the one
@@ -401,6 +457,7 @@ async function play(fromCaret) {
     return;
   }
   document.body.classList.add('is-playing');
+  $('play').setAttribute('aria-pressed', 'true');
   requestAnimationFrame(followPlaying);
 }
 
@@ -434,7 +491,7 @@ async function toggleHelp(open = $('help').hidden) {
   $('help').hidden = !open;
   document.body.classList.toggle('help-open', open);
   $('help-toggle').setAttribute('aria-expanded', String(open));
-  if (open) help.fill(await converter.words());
+  if (open) help.fill(coreWords ?? await converter.words());
   // The roll is drawn again at its new width.
   if (!playing && latest) roll.show(latest.result);
 }
@@ -516,6 +573,7 @@ function stop() {
   player.stop();
   playing = null;
   document.body.classList.remove('is-playing');
+  $('play').setAttribute('aria-pressed', 'false');
   roll.drawCursor(undefined);
   staff.clearPlaying();
   view.dispatch({ effects: setPlayingMarks.of(Decoration.none) });
@@ -698,9 +756,17 @@ function wireControls() {
     } else if (event.key === 'F8') {
       event.preventDefault();
       stepFinding(event.shiftKey);
+    } else if ((event.key === '/' && (event.ctrlKey || event.metaKey)) || (event.key === '?' && !typingIn(event.target))) {
+      event.preventDefault();
+      showKeys();
     }
   });
   for (const gesture of ['click', 'touchend', 'keydown']) document.addEventListener(gesture, () => player.unlock(), { capture: true });
+  $('keys-open').addEventListener('click', showKeys);
+  $('menu-toggle').addEventListener('click', () => {
+    const open = document.body.classList.toggle('menu-open');
+    $('menu-toggle').setAttribute('aria-expanded', String(open));
+  });
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
@@ -772,7 +838,7 @@ window.gakufu = {
   // startAt ({ line, column }) plays from that place.
   async convert(input, { rewrite: rewriteNames = true, startAt = null } = {}) {
     const request = typeof input === 'string' ? { text: input } : { bytes: new Uint8Array(input) };
-    const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames, startAt });
+    const { midi, tracks, notes, findings, milliseconds } = await converter.convert(request, { rewrite: rewriteNames, startAt, allFindings: true });
     const noteList = Array.from({ length: notes.count }, (_, i) => notes.at(i));
     return { midi, tracks, notes: noteList, findings, milliseconds };
   },
@@ -826,8 +892,24 @@ wireControls();
 // The roll draws in the page's colours: again when they change.
 window.matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => roll.draw());
 window.visualViewport?.addEventListener('resize', fitAboveKeyboard);
+converter.words().then((words) => {
+  coreWords = words;
+  roll.setDrumNames(words.drums);
+  if (latest) showTracks(latest.result.tracks);
+});
 start().then(() => {
   window.addEventListener('hashchange', openLink);
   document.body.classList.add('ready');
   performance.mark('gakufu-ready');
 });
+// Offline after the first visit: the service worker keeps the page's files.
+// Registered once the sound bank has arrived, so that it takes the bank
+// from the browser's cache instead of downloading it again. Where a browser
+// refuses (storage blocked, a private window), the page works as before.
+player.ready.then(() => {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('sw.js').then(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    if (registration.active) $('offline').hidden = false;
+  }).catch(() => {});
+}).catch(() => {});

@@ -6,7 +6,7 @@ import { convertText, decodeBytes, loadCore, notationWords, outputNameFor } from
 const coreReady = loadCore();
 
 self.onmessage = async ({ data }) => {
-  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName, sheetName, sheet, title, words } = data;
+  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName, sheetName, sheet, title, words, allFindings } = data;
   try {
     await coreReady;
     if (words) {
@@ -20,7 +20,7 @@ self.onmessage = async ({ data }) => {
     const started = performance.now();
     const decoded = bytes ? decodeBytes(bytes) : null;
     const source = decoded ? decoded.text : text;
-    const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes, startAt, sheet, scoreName: title });
+    const result = convertText(source, { rewrite, expansionBudget, maxOutputBytes, startAt, sheet, scoreName: title, allFindings });
     result.milliseconds = performance.now() - started;
     if (decoded) Object.assign(result, decoded);
     self.postMessage({ id, result }, [result.midi.buffer, result.notes]);

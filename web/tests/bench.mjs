@@ -70,6 +70,62 @@ try {
     await page.waitForTimeout(300);
   }
 
+  // The sound bank ready, from the start of a fresh page's loading.
+  const bankReady = [];
+  for (let i = 0; i < 3; ++i) {
+    const fresh = await openPage(browser, server.url);
+    bankReady.push(await fresh.evaluate(async () => {
+      await window.gakufu.soundBankReady;
+      return performance.now();
+    }));
+    await fresh.context().close();
+  }
+
+  // Typing to display: from a character typed at the end of the text to the
+  // next result on screen (the roll, the track list and the findings
+  // drawn, then a frame painted).
+  const typing = {};
+  const typed = {
+    '2 KB of 春': largeScore('春楽譜.txt', 2 * 1024),
+    '100 KB of 春': largeScore('春楽譜.txt', 100 * 1024),
+    '100 KB of ロック': largeScore('ロック楽譜.txt', 100 * 1024),
+    '100 000 findings on one line': `ぱーと1\n${'どx'.repeat(100000)}\n`,
+  };
+  page.on('crash', () => console.error('the page crashed'));
+  for (const [name, score] of Object.entries(typed)) {
+    console.error(`typing into ${name}…`);
+    await page.evaluate((t) => window.gakufu.setText(t), score);
+    await page.waitForFunction((t) => document.getElementById('roll').dataset.notes !== undefined && window.gakufu.getText() === t, score);
+    await page.waitForTimeout(500);
+    await page.click('.cm-content');
+    await page.keyboard.press('Control+End');
+    const times = [];
+    for (let i = 0; i < 5; ++i) {
+      // The caret moved first (that converts nothing), then the watch set
+      // up, then the key.
+      await page.keyboard.press(i % 2 === 0 ? 'ArrowLeft' : 'ArrowRight');
+      await page.evaluate(() => {
+        window.shownAfterKey = new Promise((resolve) => {
+          let pressed = 0;
+          // Kana go in as an input method puts them: input events, no keys.
+          document.addEventListener('beforeinput', () => { pressed = performance.now(); }, { capture: true, once: true });
+          new PerformanceObserver((list, observer) => {
+            if (pressed === 0 || !list.getEntriesByName('gakufu-shown').some((e) => e.startTime > pressed)) return;
+            observer.disconnect();
+            requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - pressed)));
+          }).observe({ type: 'mark' });
+        });
+      });
+      await page.keyboard.type(i % 2 === 0 ? 'ど' : 'れ');
+      times.push(await page.evaluate(() => window.shownAfterKey));
+    }
+    typing[name] = median(times);
+  }
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const heap = metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+
   // The limit is for a score as long as its notes: 春 repeated. In ロック
   // repeated, every copy adds its phrase to phrase 1 once more and its
   // recall inserts all that phrase 1 holds by then, so 100 KB of it makes
@@ -85,6 +141,9 @@ try {
     console.log(`${c.kb.toFixed(0)} KB of ${name} (${c.notes} notes) in the worker: ${c.ms.toFixed(1)} ms (median of 9)`);
   }
   console.log(`first sound after Play: ${figures.firstSoundMs.toFixed(0)} ms (median of 5)`);
+  console.log(`sound bank ready after opening: ${median(bankReady).toFixed(0)} ms (median of 3)`);
+  for (const [name, ms] of Object.entries(typing)) console.log(`typing to display, ${name}: ${ms.toFixed(0)} ms (median of 5)`);
+  console.log(`the page's script heap after these: ${(heap / 1e6).toFixed(0)} MB`);
   for (const [name, limit] of Object.entries(LIMITS)) assert.ok(figures[name] < limit, `${name} ${figures[name]} >= ${limit}`);
 } finally {
   await browser.close();

@@ -55,6 +55,8 @@ export async function openPage(browser, url, { fragment = '', storage = null, in
 // cannot run here, is reported as skipped. A failure sets the exit status;
 // the counts are returned.
 export async function run(tests, label = '') {
+  // ONLY=text runs just the tests whose names hold it.
+  if (process.env.ONLY) tests = tests.filter(([name]) => name.includes(process.env.ONLY));
   let failed = 0;
   let skipped = 0;
   for (const [name, test, cannot] of tests) {

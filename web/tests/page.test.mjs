@@ -54,6 +54,50 @@ function programCheck(bytes, rewrite, startAt = null) {
   }
 }
 
+// The score typed over the editor's text, as a person pastes it, and the
+// roll waited for.
+async function typeScore(page, score, notes) {
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+a');
+  await page.keyboard.insertText(score);
+  await page.waitForFunction((n) => document.getElementById('roll').dataset.notes === String(n), notes);
+}
+
+// What the roll's canvas shows: each colour drawn, with how many pixels
+// have it and where the first (leftmost, then topmost) is, in CSS pixels
+// from the canvas's corner.
+function rollColours(page, canvasId = 'roll') {
+  return page.evaluate((id) => {
+    const canvas = document.getElementById(id);
+    const { data, width, height } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const scale = canvas.clientWidth / width;
+    const seen = {};
+    for (let x = 0; x < width; ++x) {
+      for (let y = 0; y < height; ++y) {
+        const i = (y * width + x) * 4;
+        if (data[i + 3] === 0) continue;
+        const hex = `#${[data[i], data[i + 1], data[i + 2]].map((v) => v.toString(16).padStart(2, '0')).join('')}`;
+        const entry = (seen[hex] ??= { count: 0, x: x * scale, y: y * scale, top: y * scale, bottom: y * scale });
+        entry.count += 1;
+        entry.top = Math.min(entry.top, y * scale);
+        entry.bottom = Math.max(entry.bottom, y * scale);
+      }
+    }
+    return seen;
+  }, canvasId);
+}
+
+// A colour (#rrggbb or rgb(…)) in CIELAB, to tell how far apart two look.
+function lab(colour) {
+  const [r, g, b] = (colour.startsWith('#') ? colour.slice(1).match(/../g).map((h) => parseInt(h, 16)) : colour.match(/\d+/g).map(Number))
+    .map((v) => v / 255).map((v) => (v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+  const f = (t) => (t > 0.008856 ? Math.cbrt(t) : 7.787 * t + 16 / 116);
+  const x = f((r * 0.4124 + g * 0.3576 + b * 0.1805) / 0.95047);
+  const y = f(r * 0.2126 + g * 0.7152 + b * 0.0722);
+  const z = f((r * 0.0193 + g * 0.1192 + b * 0.9505) / 1.08883);
+  return [116 * y - 16, 500 * (x - y), 200 * (y - z)];
+}
+
 const server = await serve();
 const browser = await launch();
 const page = await openPage(browser, server.url);
@@ -102,7 +146,7 @@ try {
       // text typed so far: wait for the whole of it.
       await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '6');
       const rows = await page.$$eval('#tracks tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
-      assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', '1', '0 Acoustic Grand Piano', '3'], ['3', '3', '40 Violin', '3']]);
+      assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', '1', 'ぴあの', '3'], ['3', '3', 'ばいおりん', '3']]);
       assert.equal(await page.getAttribute('#roll', 'data-notes'), '6');
     }],
 
@@ -154,6 +198,61 @@ try {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-midi')]);
       assert.equal(download.suggestedFilename(), '春演奏.mid');
       assert.deepEqual(readFileSync(await download.path()), programOutput(bytes, true));
+    }],
+
+    ['completion offers the core\'s names where they fit, and hovering a note or a command explains it', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nてんぽ100 ど4れ4み4\n'));
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '3');
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      const options = async () => {
+        await page.waitForSelector('.cm-tooltip-autocomplete');
+        return page.$$eval('.cm-completionLabel', (labels) => labels.map((l) => l.textContent));
+      };
+      await page.keyboard.insertText('楽器');
+      await page.keyboard.press('Control+Space');
+      assert.ok((await options()).includes('えれきぎたー'));
+      // Closed first, so that the list read next is the new one.
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('.cm-tooltip-autocomplete', { state: 'detached' });
+      await page.keyboard.insertText('えれ');
+      await page.keyboard.press('Control+Space');
+      assert.deepEqual(await options(), ['えれぴ', 'えれきぎたー', 'えれきべーす']);
+      // The list takes no key in its first moments (so that a fast typist's
+      // Enter is not taken for a choice): a person waits that long anyway.
+      await page.waitForTimeout(200);
+      await page.keyboard.press('Enter');
+      assert.match(await page.evaluate(() => window.gakufu.getText()), /\nえれぴ$/);
+      // In the drum part, the drum names.
+      await page.keyboard.insertText('\nぱーと10\nば');
+      await page.keyboard.press('Control+Space');
+      assert.ok((await options()).includes('ばす'));
+      await page.keyboard.press('Escape');
+      // After ＊, the phrases recorded so far.
+      await page.keyboard.insertText('＊2「ど」＊');
+      await page.keyboard.press('Control+Space');
+      assert.deepEqual(await options(), ['2「同」']);
+      await page.keyboard.press('Escape');
+      // Hovering れ4: its pitch, length and part; hovering てんぽ: its values.
+      const hoverText = async (line, column) => {
+        const point = await page.evaluate(([l, c]) => {
+          const row = document.querySelectorAll('.cm-line')[l - 1];
+          const range = document.createRange();
+          range.setStart(row.firstChild, c - 1);
+          range.setEnd(row.firstChild, c);
+          const r = range.getBoundingClientRect();
+          return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+        }, [line, column]);
+        await page.mouse.move(point.x, point.y);
+        await page.waitForSelector('.cm-tooltip-hover');
+        const text = await page.textContent('.cm-tooltip-hover');
+        await page.mouse.move(0, 0);
+        await page.waitForSelector('.cm-tooltip-hover', { state: 'detached' });
+        return text;
+      };
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes !== '3');
+      assert.match(await hoverText(2, 10), /レ4（D4、鍵盤 62）.*４分音符.*パート1/);
+      assert.match(await hoverText(2, 2), /てんぽ: .*40〜320/);
     }],
 
     ['the help lists the core\'s own words; an example goes in at the caret with one click and plays with another', async () => {
@@ -222,6 +321,40 @@ try {
       assert.equal(await page.textContent('#findings-count'), '3 件');
     }],
 
+    ['a line of a thousand findings is one entry with its count; a few are listed each', async () => {
+      await page.evaluate(() => window.gakufu.setText(`ぱーと1\n${'どx'.repeat(1000)}\nれy み4z`));
+      await page.waitForFunction(() => document.getElementById('findings-count').textContent === '1002 件');
+      const entries = await page.$$eval('#findings li', (items) => items.map((i) => i.textContent));
+      assert.equal(entries.length, 3);
+      assert.match(entries[0], /^2 行 2 文字目: 「x」.*ほかに同じことが 999 件/);
+      assert.match(entries[1], /^3 行 2 文字目: 「y」/);
+      await page.click('#findings li.finding');
+      assert.deepEqual(await page.evaluate(() => window.gakufu.caret), { line: 2, column: 2 });
+    }],
+
+    ['"?" outside the text and Ctrl+/ anywhere list the keys; Esc closes the list', async () => {
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nど'));
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      // In the text, "?" is a character like any other.
+      await page.keyboard.type('?');
+      assert.equal(await page.evaluate(() => document.getElementById('keys').open), false);
+      assert.equal(await page.evaluate(() => window.gakufu.getText()), 'ぱーと1\nど?');
+      await page.keyboard.press('Control+/');
+      await page.waitForSelector('#keys[open]');
+      assert.match(await page.textContent('#keys'), /Ctrl\+Enter.*再生/);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#keys[open]', { state: 'detached' });
+      await page.focus('#play');
+      await page.keyboard.press('Shift+Slash');
+      await page.waitForSelector('#keys[open]');
+      await page.click('#keys-close');
+      await page.waitForSelector('#keys[open]', { state: 'detached' });
+      await page.click('#keys-open');
+      await page.waitForSelector('#keys[open]');
+      await page.keyboard.press('Escape');
+    }],
+
     ['a finding is underlined on the line it names and listed; a click on it puts the caret there', async () => {
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4\nど4xyzれ4'));
       await page.waitForSelector('#findings li.finding');
@@ -242,8 +375,23 @@ try {
       await page.waitForFunction(() => window.gakufu.playing);
       await page.waitForFunction(() => window.gakufu.playingText.join() === 'ど2');
       await page.waitForFunction(() => window.gakufu.playingText.join() === 'れ2');
+      // Playing is said in words on the button, which keeps its contrast.
+      const button = await page.$eval('#play', (b) => {
+        const channel = (c) => (c /= 255) <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        const luminance = (colour) => {
+          const [r, g, b2] = colour.match(/\d+/g).map(Number);
+          return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b2);
+        };
+        const style = getComputedStyle(b);
+        const [l1, l2] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
+        return { text: b.innerText, pressed: b.getAttribute('aria-pressed'), contrast: (l1 + 0.05) / (l2 + 0.05) };
+      });
+      assert.match(button.text, /再生中/);
+      assert.equal(button.pressed, 'true');
+      assert.ok(button.contrast >= 4.5, `contrast ${button.contrast}`);
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !window.gakufu.playing && window.gakufu.playingText.length === 0);
+      assert.match(await page.$eval('#play', (b) => b.innerText), /^▶ 再生/);
 
       await page.click('.cm-content');
       await page.keyboard.press('Control+End');
@@ -337,6 +485,68 @@ try {
         await full.waitForFunction(() => document.getElementById('roll').dataset.notes === '0');
       } finally {
         await full.context().close();
+      }
+    }],
+
+    ['after one visit the page opens, converts, plays and engraves offline', async () => {
+      const visit = await openPage(browser, server.url);
+      try {
+        // The worker is registered once the sound bank is in, and the page
+        // says so once it holds every file.
+        await visit.waitForSelector('#offline:not([hidden])', { timeout: 60000 });
+        await visit.context().setOffline(true);
+        await visit.reload();
+        await visit.waitForSelector('body.ready');
+        await visit.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4み4'));
+        await visit.waitForFunction(() => document.getElementById('roll').dataset.notes === '3');
+        await visit.evaluate(() => window.gakufu.soundBankReady);
+        const samples = await visit.evaluate(async () => {
+          const audio = await window.gakufu.renderAudio();
+          return audio.getChannelData(0).some((x) => x !== 0);
+        });
+        assert.ok(samples, 'the notes sound from the kept bank');
+        await visit.click('#tab-staff');
+        await visit.waitForSelector('#staff svg', { timeout: 30000 });
+        // A second tab, still offline.
+        const second = await visit.context().newPage();
+        await second.goto(server.url);
+        await second.waitForSelector('body.ready');
+      } finally {
+        await visit.context().close();
+      }
+    }],
+
+    ['on a phone the text and the roll share the screen while playing, controls are a finger wide, and stop stays in reach', async () => {
+      const context = await browser.newContext({ viewport: { width: 390, height: 700 }, isMobile: true, hasTouch: true });
+      const phone = await context.newPage();
+      try {
+        await phone.goto(server.url);
+        await phone.waitForSelector('body.ready');
+        await phone.evaluate(() => window.gakufu.soundBankReady);
+        await phone.tap('#play');
+        await phone.waitForFunction(() => window.gakufu.playing);
+        const inView = (selector) => phone.$eval(selector, (e) => {
+          const r = e.getBoundingClientRect();
+          return r.top >= 0 && r.top < innerHeight && r.bottom > 0 && r.height > 50;
+        });
+        assert.ok(await inView('.cm-content'), 'the text on screen');
+        assert.ok(await inView('#roll'), 'the roll on screen');
+        const small = await phone.$$eval('button, select', (controls) => controls
+          .filter((c) => c.getClientRects().length > 0)
+          .map((c) => [c.id || c.textContent.trim(), c.getBoundingClientRect()])
+          .filter(([, r]) => r.width < 44 || r.height < 44)
+          .map(([name]) => name));
+        assert.deepEqual(small, []);
+        // Scrolled to the end of the page, stop is still there to tap.
+        await phone.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+        await phone.tap('#stop');
+        await phone.waitForFunction(() => !window.gakufu.playing);
+        // The rest of the controls behind "その他".
+        assert.equal(await phone.isVisible('#examples'), false);
+        await phone.tap('#menu-toggle');
+        assert.equal(await phone.isVisible('#examples'), true);
+      } finally {
+        await context.close();
       }
     }],
 
@@ -521,6 +731,180 @@ try {
       }, score);
       assert.ok(await peakOf('ぱーと10\nばす4すね4ばす4すね4') > 0.01);
       assert.equal(await peakOf('ぱーと1\n休4休4休4休4'), 0);
+    }],
+
+    ['the roll\'s keyboard names its keys, and the drums play in lanes of their own, named as the score writes them', async () => {
+      await typeScore(page, 'ぱーと1\nど4れ4み4そ4\nぱーと10\nばす4すね4くは4すね4', 8);
+      const rows = await page.$$eval('.roll-keys > div', (divs) => divs.map((d) => ({
+        text: d.textContent, lane: d.classList.contains('lane'), top: d.getBoundingClientRect().top,
+      })));
+      const keyNames = rows.filter((r) => !r.lane).map((r) => r.text).filter(Boolean);
+      for (const name of ['ド C4', 'レ', 'ミ', 'ファ', 'ソ', 'ラ', 'シ', 'ド C5']) assert.ok(keyNames.includes(name), `${name} in ${keyNames}`);
+      // The lanes, highest key first, below every key.
+      const lanes = rows.filter((r) => r.lane);
+      assert.deepEqual(lanes.map((r) => r.text), ['くは', 'すね', 'ばす']);
+      assert.ok(lanes[0].top > Math.max(...rows.filter((r) => !r.lane).map((r) => r.top)));
+      // Part 10's notes are drawn in the lanes alone, part 1's above them.
+      const swatches = await page.$$eval('#tracks .swatch', (s) => s.map((e) => getComputedStyle(e).backgroundColor));
+      const hex = (rgb) => `#${rgb.match(/\d+/g).map((v) => Number(v).toString(16).padStart(2, '0')).join('')}`;
+      const drawn = await rollColours(page);
+      const [melody, drums] = swatches.map((c) => drawn[hex(c)]);
+      const canvasTop = await page.$eval('#roll', (c) => c.getBoundingClientRect().top);
+      assert.ok(drums && drums.top >= lanes[0].top - canvasTop - 1, 'the drums in their lanes');
+      assert.ok(melody && melody.bottom < lanes[0].top - canvasTop, 'the melody above the lanes');
+    }],
+
+    ['the roll counts bars along its top, and zooms and scrolls by its buttons, the wheel and the keys', async () => {
+      // Thirty-two bars of quarter notes.
+      await typeScore(page, `ぱーと1\nてんぽ120\n${'ど4れ4み4ふぁ4|'.repeat(32)}`, 128);
+      const range = () => page.$eval('.roll-range', (e) => [Number(e.dataset.from), Number(e.dataset.to)]);
+      const opened = await range();
+      assert.equal(opened[0], 1);
+      assert.ok(opened[1] < 32, `a long score opens readable, scrolled: ${opened}`);
+      assert.match(await page.textContent('.roll-range'), /^小節 1〜\d+ \/ 32$/);
+      await page.click('.roll-fit');
+      assert.deepEqual(await range(), [1, 32]);
+      for (let i = 0; i < 4; ++i) await page.click('.roll-zoom-in');
+      const zoomed = await range();
+      assert.ok(zoomed[1] - zoomed[0] < 8, `zoomed in: ${zoomed}`);
+      // Each bar number stands over its bar line on the canvas.
+      const { labels, barColour } = await page.evaluate(() => ({
+        labels: [...document.querySelectorAll('.roll-axis span')].map((s) => [Number(s.textContent), s.offsetLeft - 3]),
+        barColour: getComputedStyle(document.getElementById('roll')).getPropertyValue('--roll-bar').trim(),
+      }));
+      assert.ok(labels.length >= 2, JSON.stringify(labels));
+      const drawn = await rollColours(page);
+      const line = drawn[barColour];
+      assert.ok(line, `bar lines in ${barColour}`);
+      const column = (x) => page.evaluate((at) => {
+        const canvas = document.getElementById('roll');
+        const ratio = canvas.width / canvas.clientWidth;
+        // Along the top row, which no note of this score reaches.
+        const [r, g, b] = canvas.getContext('2d').getImageData(Math.round(at * ratio), 1, 1, 1).data;
+        return `#${[r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('')}`;
+      }, x);
+      for (const [, x] of labels.filter(([, x]) => x > 0)) assert.equal(await column(x), barColour, `a bar line at ${x}`);
+      // The wheel goes through time; Ctrl and the wheel zooms out again.
+      const box = await page.$eval('#roll', (c) => { const r = c.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
+      await page.mouse.move(box.x, box.y);
+      await page.mouse.wheel(0, 600);
+      await page.waitForFunction((from) => Number(document.querySelector('.roll-range').dataset.from) > from, zoomed[0]);
+      const scrolled = await range();
+      await page.keyboard.down('Control');
+      await page.mouse.wheel(0, 400);
+      await page.keyboard.up('Control');
+      await page.waitForFunction((width) => {
+        const e = document.querySelector('.roll-range');
+        return Number(e.dataset.to) - Number(e.dataset.from) > width;
+      }, scrolled[1] - scrolled[0]);
+      // From the keyboard: End, Home, + and −.
+      await page.focus('.roll-scroll');
+      await page.keyboard.press('End');
+      assert.equal((await range())[1], 32);
+      await page.keyboard.press('Home');
+      assert.equal((await range())[0], 1);
+      const before = await range();
+      await page.keyboard.press('+');
+      const after = await range();
+      assert.ok(after[1] - after[0] < before[1] - before[0], `${before} then ${after}`);
+    }],
+
+    ['while playing, the roll turns its pages to keep the cursor in view', async () => {
+      await page.evaluate(() => window.gakufu.soundBankReady);
+      await typeScore(page, `ぱーと1\nてんぽ320\n${'ど8れ8み8ふぁ8そ8ら8し8あど8|'.repeat(24)}`, 192);
+      await page.click('.roll-fit');
+      for (let i = 0; i < 5; ++i) await page.click('.roll-zoom-in');
+      await page.focus('.roll-scroll');
+      await page.keyboard.press('Home');
+      assert.equal((await page.$eval('.roll-range', (e) => e.dataset.from)), '1');
+      await page.click('#play');
+      await page.waitForFunction(() => Number(document.querySelector('.roll-range').dataset.from) >= 3, null, { timeout: 15000 });
+      // The cursor is on the canvas, inside the view.
+      const cursorColour = await page.$eval('#roll', (c) => getComputedStyle(c).getPropertyValue('--roll-cursor').trim());
+      const cursor = (await rollColours(page, 'roll-cursor'));
+      const [drawn] = Object.values(cursor);
+      assert.ok(drawn && drawn.count > 0, `a cursor (${cursorColour}) in view`);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !window.gakufu.playing);
+    }],
+
+    ['sixteen parts have sixteen colours far apart, in the track list and on the roll', async () => {
+      const score = Array.from({ length: 16 }, (_, i) => `ぱーと${i + 1}\n${i === 9 ? 'ばす1' : `おく${4 + Math.floor(i / 7)} ${['ど', 'れ', 'み', 'ふぁ', 'そ', 'ら', 'し'][i % 7]}${['4', '2'][i % 2]}`}`).join('\n');
+      await typeScore(page, score, 16);
+      const swatches = await page.$$eval('#tracks .swatch', (s) => s.map((e) => getComputedStyle(e).backgroundColor));
+      assert.equal(swatches.length, 16);
+      const hex = (rgb) => `#${rgb.match(/\d+/g).map((v) => Number(v).toString(16).padStart(2, '0')).join('')}`;
+      const drawn = await rollColours(page);
+      for (const colour of swatches) assert.ok(drawn[hex(colour)], `${colour} drawn on the roll`);
+      // No two closer than 20 in CIELAB (a glance tells 10 apart on a patch;
+      // on a note a few pixels high it takes more).
+      let closest = Infinity;
+      for (let i = 0; i < 16; ++i) {
+        for (let j = i + 1; j < 16; ++j) {
+          const [a, b] = [lab(swatches[i]), lab(swatches[j])];
+          closest = Math.min(closest, Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+        }
+      }
+      assert.ok(closest >= 20, `two parts' colours only ${closest.toFixed(1)} apart`);
+    }],
+
+    ['a clicked note is ringed on the roll and told in words; a new text keeps the mark on it', async () => {
+      await typeScore(page, 'ぱーと1\nてんぽ120\nど4れ4み4ふぁ4\nぱーと10\nばす4すね4', 6);
+      const mark = await page.$eval('#roll', (c) => getComputedStyle(c).getPropertyValue('--roll-mark').trim());
+      const marked = async () => (await rollColours(page))['#000000']?.count ?? 0;
+      assert.equal(mark, '#000');
+      assert.equal(await marked(), 0);
+      // The third note of part 1 (み), found by its colour: the notes are
+      // the only things drawn in it.
+      const colour = await page.$eval('#tracks .swatch', (e) => getComputedStyle(e).backgroundColor);
+      const notes = await page.evaluate((c) => {
+        const canvas = document.getElementById('roll');
+        const [r, g, b] = c.match(/\d+/g).map(Number);
+        const { data, width, height } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        const scale = canvas.clientWidth / width;
+        // Each note's leftmost pixel column, by rows of the image.
+        const found = [];
+        for (let y = 0; y < height; ++y) {
+          for (let x = 0; x < width; ++x) {
+            const i = (y * width + x) * 4;
+            const here = data[i] === r && data[i + 1] === g && data[i + 2] === b;
+            const left = x > 0 && data[i - 4] === r && data[i - 3] === g && data[i - 2] === b;
+            if (here && !left && !found.some((f) => Math.abs(f.x - x * scale) < 4)) found.push({ x: x * scale, y: y * scale });
+          }
+        }
+        return found.sort((a, b) => a.x - b.x);
+      }, colour);
+      assert.equal(notes.length, 4, JSON.stringify(notes));
+      await page.click('#roll', { position: { x: notes[2].x + 4, y: notes[2].y + 3 } });
+      assert.match(await page.textContent('.roll-note'), /^ミ4（E4、鍵盤 64）・1 小節目の 3 拍目・パート1$/);
+      assert.ok(await marked() > 20, 'ringed');
+      // A drum: its name.
+      const drums = (await rollColours(page))[await page.$eval('#tracks tr:nth-child(2) .swatch', (e) => {
+        const rgb = getComputedStyle(e).backgroundColor.match(/\d+/g).map(Number);
+        return `#${rgb.map((v) => v.toString(16).padStart(2, '0')).join('')}`;
+      })];
+      await page.click('#roll', { position: { x: drums.x + 3, y: drums.y + 3 } });
+      assert.match(await page.textContent('.roll-note'), /^ばす（打楽器 36）・1 小節目の 1 拍目・パート10$/);
+      // Typing elsewhere keeps the mark on the same note.
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      await page.keyboard.insertText('すね4');
+      await page.waitForFunction(() => document.getElementById('roll').dataset.notes === '7');
+      assert.ok(await marked() > 20, 'still ringed');
+    }],
+
+    ['the track list names each instrument as the score writes it, its General MIDI name on hover; the status line counts notes, bars and minutes', async () => {
+      await typeScore(page, `ぱーと1\nてんぽ60 楽器40\n${'ど1'.repeat(16)}\nぱーと2\n楽器1 そ1\nぱーと10\nばす4`, 18);
+      const cells = await page.$$eval('#tracks tbody tr', (rows) => rows.map((r) => [r.cells[2].textContent, r.cells[2].title, r.cells[4].textContent]));
+      assert.deepEqual(cells.map((c) => c[0]), ['ばいおりん', '楽器1', 'ドラム']);
+      assert.match(cells[0][1], /Violin/);
+      assert.match(cells[1][1], /Bright Acoustic Piano/);
+      assert.equal(cells[0][2], '1分05秒');  // with the file's closing beat
+      assert.equal(cells[1][2], '5秒');
+      // The track list's name on hover, as the browser shows a title.
+      await page.hover('#tracks tbody tr:first-child td:nth-child(3)');
+      assert.equal(await page.evaluate(() => document.querySelector('#tracks tbody tr:hover td:nth-child(3)')?.title), cells[0][1]);
+      assert.equal(await page.textContent('#status'), '3 パート・音符 18・16 小節・1分05秒');
     }],
   ]);
 } finally {

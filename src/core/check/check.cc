@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -31,6 +30,7 @@ namespace {
 
 constexpr double kDefaultMicrosPerQuarter = 500000;  // 120 a minute
 constexpr std::uint8_t kEndOfTrack = 0x2F;
+constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
 
 // What a track chunk holds besides its notes.
 struct TrackEvents {
@@ -42,8 +42,9 @@ struct TrackEvents {
 
 // Walks the track chunk at `chunk` (as the writer made it) and hands every
 // sounding note-on to `on_note(tick, channel, key, velocity)`, which
-// returns the note's index in `notes`; each note-off ends the earliest
-// sounding note of its channel and key there. Returns the chunk's end.
+// returns the note's index in `notes` (kNotKept: none); each note-off ends
+// the earliest sounding note of its channel and key there. Returns the
+// chunk's end.
 template <typename OnNote>
 std::size_t ReadTrack(std::string_view file, std::size_t chunk,
                       TrackEvents& track, std::vector<CheckNote>& notes,
@@ -105,7 +106,8 @@ std::size_t ReadTrack(std::string_view file, std::size_t chunk,
     if (kind != kNoteOn && kind != kNoteOff) continue;
     Sounding& open = sounding[static_cast<std::size_t>((channel - 1) * 128 + key)];
     if (kind == kNoteOn && velocity > 0) {
-      open.notes.push_back(on_note(tick, channel, key, velocity));
+      const std::size_t index = on_note(tick, channel, key, velocity);
+      if (index != kNotKept) open.notes.push_back(index);
       track.channel = channel;
     } else if (kind == kNoteOff && open.head < open.notes.size()) {
       CheckNote& ended = notes[open.notes[open.head++]];
@@ -199,9 +201,10 @@ class PartReading final : public CompilerObserver {
   PartReading(const PartTable& parts, const OriginTable<CharOrigins>& origins,
               std::u32string_view score,
               const std::unordered_set<std::uint32_t>& recalls,
-              const WordSpans& words, std::vector<RawFinding>& findings)
+              const WordSpans& words, std::vector<RawFinding>& findings,
+              bool places)
       : parts_(parts), origins_(origins), score_(score), recalls_(recalls),
-        words_(words), findings_(findings) {}
+        words_(words), findings_(findings), places_(places) {}
 
   const std::vector<NotePlace>& Notes(int slot) const { return notes_[slot]; }
   std::vector<std::uint32_t>& unread() { return unread_; }
@@ -211,12 +214,14 @@ class PartReading final : public CompilerObserver {
     const std::size_t last = note.last;
     const double pitch = note.pitch;
     Enter(slot);
+    const bool sounds = pitch >= 0 && pitch <= 127;
+    if (sounds && !places_) return;  // its place is not asked for
     const CharOrigins& at = origins_[slot];
     // Letters and their last characters come in the order of the text.
     const Trace trace = at.InOrder(letter, run_);
     const std::uint32_t end =
         TextEnd(trace, at.InOrder(last, run_), score_, words_, word_hint_);
-    if (pitch >= 0 && pitch <= 127) {
+    if (sounds) {
       notes_[slot].push_back({trace.source, trace.recall, end});
       return;
     }
@@ -278,6 +283,7 @@ class PartReading final : public CompilerObserver {
   const std::unordered_set<std::uint32_t>& recalls_;
   const WordSpans& words_;
   std::vector<RawFinding>& findings_;
+  const bool places_;  // the sounding notes' places are kept
   std::array<std::vector<NotePlace>, kSlotCount> notes_;
   std::vector<std::uint32_t> unread_;
   int slot_ = -1;
@@ -365,7 +371,9 @@ RawFinding FromStage(const StageNote& note) {
 
 CheckResult CheckScore(std::u32string_view text,
                        const ConversionOptions& options,
-                       std::span<const std::size_t> undecodable_at) {
+                       std::span<const std::size_t> undecodable_at,
+                       NoteDetail detail) {
+  const bool every_note = detail == NoteDetail::kEveryNote;
   CheckResult result;
   // The conversion's own stages, keeping the origin of every character.
   PartTable parts;
@@ -389,15 +397,15 @@ CheckResult CheckScore(std::u32string_view text,
   const std::unordered_set<std::uint32_t> recalls(log.recalls.begin(),
                                                   log.recalls.end());
   const WordSpans words(std::move(log.words));
-  PartReading reading(parts, origins, text, recalls, words, raw);
+  PartReading reading(parts, origins, text, recalls, words, raw, every_note);
+  std::optional<Finding> cut;  // about the whole score
   if (result.track_count > 0) {
     const int cut_slot = CompileParts<CompilerObserver>(
         parts, writer, options.max_output_bytes, reading);
     if (cut_slot != 0) {
       result.notices.push_back(OutputCutNotice(parts, cut_slot));
-      result.findings.push_back(
-          {std::nullopt, "part_cut_at_limit", result.notices.back(),
-           std::nullopt});
+      cut = Finding{std::nullopt, "part_cut_at_limit", result.notices.back(),
+                    std::nullopt};
     }
   }
   // The texts and their origins are let go before the notes are made.
@@ -416,6 +424,7 @@ CheckResult CheckScore(std::u32string_view text,
   std::size_t letter_line = 0;
   std::size_t recall_line = 0;
   std::vector<TrackEvents> tracks;
+  std::size_t notes_heard = 0;
   constexpr std::size_t kHeaderSize = 14;
   std::size_t chunk = kHeaderSize;
   for (int slot = 1; slot < kSlotCount; ++slot) {
@@ -424,10 +433,15 @@ CheckResult CheckScore(std::u32string_view text,
     auto next_place = places.begin();
     const int track_number = static_cast<int>(tracks.size()) + 1;
     TrackEvents& track = tracks.emplace_back();
-    const std::size_t first_note = result.notes.size();
+    CheckTrack summary;
+    summary.part = slot;
     chunk = ReadTrack(
         result.midi, chunk, track, result.notes,
         [&](double tick, int, int key, int velocity) {
+          ++summary.notes;
+          summary.lowest_key = std::min(summary.lowest_key.value_or(127), key);
+          summary.highest_key = std::max(summary.highest_key.value_or(0), key);
+          if (!every_note) return kNotKept;
           CheckNote& note = result.notes.emplace_back();
           note.track = static_cast<std::uint8_t>(track_number);
           note.part = static_cast<std::uint8_t>(slot);
@@ -443,17 +457,11 @@ CheckResult CheckScore(std::u32string_view text,
           }
           return result.notes.size() - 1;
         });
-    CheckTrack& summary = result.tracks.emplace_back();
-    summary.part = slot;
     summary.channel = track.channel == 0 ? slot : track.channel;
     summary.programs = track.programs;
     summary.length_ticks = track.end_tick;
-    for (std::size_t i = first_note; i < result.notes.size(); ++i) {
-      const int key = result.notes[i].key;
-      ++summary.notes;
-      summary.lowest_key = std::min(summary.lowest_key.value_or(127), key);
-      summary.highest_key = std::max(summary.highest_key.value_or(0), key);
-    }
+    notes_heard += static_cast<std::size_t>(summary.notes);
+    result.tracks.push_back(std::move(summary));
   }
   // Tempo events act on every track, from wherever they stand.
   std::vector<std::pair<double, double>> tempi;
@@ -481,35 +489,61 @@ CheckResult CheckScore(std::u32string_view text,
       },
       raw);
 
+  // By place, the whole-score findings last, each finding once (a
+  // recalled phrase repeats its text). A finding's place in the score is
+  // its order, so the findings are put in order by their places alone: a
+  // score may have a hundred thousand, and each carries its texts.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> order;  // place, index
+  order.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    order.emplace_back(raw[i].source, static_cast<std::uint32_t>(i));
+  // Each source of findings (the stages, each part's reading, the unread
+  // runs) gives them in order: the few ordered runs are merged, a pair of
+  // runs at a time, rather than all sorted afresh.
+  std::vector<std::size_t> runs = {0};
+  for (std::size_t i = 1; i < order.size(); ++i)
+    if (order[i] < order[i - 1]) runs.push_back(i);
+  runs.push_back(order.size());
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged = {0};
+    for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+      const std::size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+      if (r + 2 < runs.size())
+        std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                           order.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                           order.begin() + static_cast<std::ptrdiff_t>(end));
+      merged.push_back(end);
+    }
+    runs = std::move(merged);
+  }
+  result.findings.reserve(raw.size() + 2);
   std::size_t finding_line = 0;
-  for (RawFinding& finding : raw) {
+  bool whole_score = false;
+  for (const auto& [source, index] : order) {
+    RawFinding& finding = raw[index];
+    if (source == kNoSource && !whole_score) {
+      whole_score = true;
+      if (cut) result.findings.push_back(std::move(*cut));
+    }
     const std::uint32_t end = finding.end != kNoSource ? finding.end
-                              : finding.source != kNoSource ? finding.source + 1
-                                                            : kNoSource;
-    std::optional<SourcePosition> at = positions.Of(finding.source, finding_line);
+                              : source != kNoSource ? source + 1
+                                                    : kNoSource;
+    std::optional<SourcePosition> at = positions.Of(source, finding_line);
     std::optional<SourcePosition> until = positions.Of(end, finding_line);
     if (!at) until.reset();
+    if (!result.findings.empty()) {
+      const Finding& last = result.findings.back();
+      if (last.at == at && last.kind == finding.kind && last.message == finding.message)
+        continue;
+    }
     result.findings.push_back({at, std::move(finding.kind),
                                std::move(finding.message), until});
   }
-  if (result.notes.empty())
+  if (!whole_score && cut) result.findings.push_back(std::move(*cut));
+  if (notes_heard == 0)
     result.findings.push_back({std::nullopt, "no_notes",
                                "この楽譜からは音がひとつも出ません。",
                                std::nullopt});
-  // By place, the whole-score findings last; each finding once (a recalled
-  // phrase repeats its text).
-  const auto key = [](const Finding& f) {
-    return std::make_tuple(!f.at.has_value(), f.at ? f.at->line : 0,
-                           f.at ? f.at->column : 0);
-  };
-  std::stable_sort(result.findings.begin(), result.findings.end(),
-                   [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
-  result.findings.erase(
-      std::unique(result.findings.begin(), result.findings.end(),
-                  [](const Finding& a, const Finding& b) {
-                    return a.at == b.at && a.kind == b.kind && a.message == b.message;
-                  }),
-      result.findings.end());
   return result;
 }
 

@@ -70,12 +70,19 @@ struct CheckResult {
   std::vector<TempoChange> tempi;
 };
 
+// How much a check tells of the notes: each with its time and place (as
+// the JSON report and the page show them), or only their tracks' counts
+// and ranges (as the text report does, which never lists a note).
+enum class NoteDetail { kEveryNote, kTracksOnly };
+
 // Converts `text` (a decoded score) with `options` as the ordinary
 // conversion does, and reports on it. `undecodable` lists the characters of
-// `text` that stand for bytes the decoder could not read.
+// `text` that stand for bytes the decoder could not read. With
+// NoteDetail::kTracksOnly, `notes` stays empty; all else is the same.
 CheckResult CheckScore(std::u32string_view text,
                        const ConversionOptions& options = {},
-                       std::span<const std::size_t> undecodable = {});
+                       std::span<const std::size_t> undecodable = {},
+                       NoteDetail detail = NoteDetail::kEveryNote);
 
 // Where a report goes, a piece at a time: the core does no I/O, and a
 // report as long as the notes of a large score is never held whole.
