@@ -178,7 +178,7 @@ for (const name of engines) {
         await page.type('\nぱーと3\n楽器40 そ2そ2そ2');
         await notesShown(page, 6);
         const rows = await page.evaluate(() => [...document.querySelectorAll('#tracks tbody tr')].map((tr) => [...tr.cells].slice(0, 4).map((td) => td.textContent)));
-        assert.deepEqual(rows, [['1', '1', '0 Acoustic Grand Piano', '3'], ['3', '3', '40 Violin', '3']]);
+        assert.deepEqual(rows, [['1', '1', 'ぴあの', '3'], ['3', '3', 'ばいおりん', '3']]);
       }],
 
       ['a key typed is shown in the roll and the track list soon', async () => {
