@@ -253,7 +253,9 @@ async function launchWebKit() {
   // WebKitWebDriver holds one session at a time: each page gets a driver
   // of its own.
   const drivers = new Map();
-  const session = async (options = []) => {
+  // A MiniBrowser that does not come up (now and then, on a busy machine)
+  // is given up after a while and started again.
+  const session = async (options = [], tries = 3) => {
     const port = await freePort();
     const driver = spawn(process.env.WEBKIT_DRIVER ?? 'WebKitWebDriver', [`--port=${port}`], {
       stdio: 'ignore',
@@ -267,16 +269,26 @@ async function launchWebKit() {
         await sleep(100);
       }
     }
-    const browser = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-      browserName: 'MiniBrowser',
-      'webkitgtk:browserOptions': {
-        binary: process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-        // Sound only after a person's click or key, as Safari has it.
-        args: ['--automation', '--media-playback-requires-user-gesture=true', ...options],
-      },
-    }).build();
-    drivers.set(browser, driver);
-    return browser;
+    let timer;
+    const browser = await Promise.race([
+      new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': {
+          binary: process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+          // Sound only after a person's click or key, as Safari has it.
+          args: ['--automation', '--media-playback-requires-user-gesture=true', ...options],
+        },
+      }).build(),
+      new Promise((resolve) => { timer = setTimeout(() => resolve(null), 30000); }),
+    ]).catch(() => null);
+    clearTimeout(timer);
+    if (browser) {
+      drivers.set(browser, driver);
+      return browser;
+    }
+    driver.kill();
+    if (tries <= 1) throw new Error('the MiniBrowser did not start');
+    return session(options, tries - 1);
   };
   const quit = async (browser) => {
     await browser.quit().catch(() => {});
