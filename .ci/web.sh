@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The browser playground's tests: the page built and served, then driven in
-# Debian's Chromium, against the native program's output.
+# Debian's Chromium, and beside it in Firefox ESR and WebKitGTK (the engine
+# of Safari on iPads), against the native program's output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/need-packages.sh chromium fonts-ipafont-gothic python3
+tools/need-packages.sh chromium firefox-esr webkit2gtk-driver xvfb fonts-ipafont-gothic python3
 bash tools/build-web.sh
 [ -x build/default/src/app/gakufu ] || {
   cmake --preset default >/dev/null
@@ -11,3 +12,6 @@ bash tools/build-web.sh
 }
 node web/tests/page.test.mjs
 node web/tests/staff.test.mjs
+# The same tests on each engine; screenshots at an iPad's sizes go to
+# build/web-screens.
+node web/tests/engines.test.mjs chromium firefox webkit

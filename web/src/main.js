@@ -734,13 +734,15 @@ function wireControls() {
       button.innerHTML = label;
     }
   });
-  $('share').addEventListener('click', async () => {
-    const url = `${location.origin}${location.pathname}#${await toShareFragment(text(), rewrite())}`;
-    window.history.replaceState(null, '', url);
-    $('share-url').value = url;
-    $('share-url').hidden = false;
-    $('share-url').select();
-    navigator.clipboard?.writeText(url).catch(() => {});
+  $('share').addEventListener('click', () => {
+    const made = toShareFragment(text(), rewrite()).then((fragment) => `${location.origin}${location.pathname}#${fragment}`);
+    copyLink(made);
+    made.then((url) => {
+      window.history.replaceState(null, '', url);
+      $('share-url').value = url;
+      $('share-url').hidden = false;
+      $('share-url').select();
+    });
   });
   document.addEventListener('keydown', (event) => {
     // The editor's own keys have been handled there: playing twice would
@@ -759,6 +761,7 @@ function wireControls() {
       showKeys();
     }
   });
+  for (const gesture of ['click', 'touchend', 'keydown']) document.addEventListener(gesture, () => player.unlock(), { capture: true });
   $('keys-open').addEventListener('click', showKeys);
   $('menu-toggle').addEventListener('click', () => {
     const open = document.body.classList.toggle('menu-open');
@@ -774,6 +777,21 @@ function wireControls() {
   staff.onNoteClick = putCaret;
   staff.onShown = () => staff.markCaret(caretAt());
   player.onState = showBank;
+}
+
+// The share link onto the clipboard. Safari lets a page write there only
+// during the click itself, while the link is still being compressed: it is
+// handed over as the promise of its text, where the browser takes one.
+function copyLink(made) {
+  const clipboard = navigator.clipboard;
+  if (!clipboard) return;
+  const plain = () => made.then((url) => clipboard.writeText(url)).catch(() => {});
+  if (!window.ClipboardItem || !clipboard.write) {
+    plain();
+    return;
+  }
+  const item = new ClipboardItem({ 'text/plain': made.then((url) => new Blob([url], { type: 'text/plain' })) });
+  clipboard.write([item]).catch(plain);
 }
 
 // A shared score is never longer than the page lets a score grow.
@@ -849,10 +867,31 @@ window.gakufu = {
   renderAudio,
 };
 
+// A tablet's on-screen keyboard covers the lower part of the screen
+// without making the page shorter (Safari on an iPad): while it is open
+// the editor is fitted into what stays visible, and the caret kept in
+// sight.
+function fitAboveKeyboard() {
+  const visible = window.visualViewport;
+  // A pinch's zoom shrinks the visual viewport too, by its scale.
+  const covered = window.innerHeight - visible.height * visible.scale;
+  const open = view.hasFocus && covered > 80;
+  document.body.classList.toggle('keyboard-open', open);
+  if (!open) return;
+  document.documentElement.style.setProperty('--visible-height', `${Math.floor(visible.height)}px`);
+  // Room below, so that a page no taller than the screen can still be
+  // scrolled to put the editor at the top of what is seen.
+  document.documentElement.style.setProperty('--covered-height', `${Math.ceil(covered)}px`);
+  window.scrollTo(0, $('editor').getBoundingClientRect().top + window.scrollY);
+  view.requestMeasure();
+  view.dispatch({ effects: EditorView.scrollIntoView(view.state.selection.main.head, { y: 'nearest' }) });
+}
+
 fillExamples();
 wireControls();
 // The roll draws in the page's colours: again when they change.
 window.matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => roll.draw());
+window.visualViewport?.addEventListener('resize', fitAboveKeyboard);
 converter.words().then((words) => {
   coreWords = words;
   roll.setDrumNames(words.drums);

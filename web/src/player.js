@@ -20,6 +20,22 @@ export class Player {
     // long before it has arrived.
     this.ready = this.load();
     this.ready.catch(() => this.onState('failed'));
+    // Sound plays with an iPhone's or iPad's ringer switched off, as music
+    // does.
+    if (navigator.audioSession) navigator.audioSession.type = 'playback';
+  }
+
+  // Safari lets sound start only while a person's tap, click or key is
+  // being handled, and not after the page has waited for anything: the
+  // page calls this at once on each of them (the first makes the audio
+  // context, if the sound bank has not made it yet).
+  unlock() {
+    try {
+      this.context ??= new AudioContext();
+      if (this.context.state !== 'running') this.context.resume().catch(() => {});
+    } catch {
+      // No sound here: the bank's state says so when it is loaded.
+    }
   }
 
   async load() {
@@ -31,7 +47,7 @@ export class Player {
     const response = await fetch(BANK_URL);
     if (!response.ok) throw new Error(`sound bank: ${response.status}`);
     this.bank = await this.readBank(response);
-    this.context = new AudioContext();
+    this.context ??= new AudioContext();
     await this.context.audioWorklet.addModule(PROCESSOR_URL);
     this.synth = new WorkletSynthesizer(this.context);
     this.synth.connect(this.context.destination);

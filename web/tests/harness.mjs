@@ -50,22 +50,32 @@ export async function openPage(browser, url, { fragment = '', storage = null, in
   return page;
 }
 
-// Runs the named tests in order and reports each; the exit status tells
-// whether all passed.
-export async function run(tests) {
+// Runs the named tests in order and reports each (after `label`, the
+// engine's name where several run); a test given a third element, why it
+// cannot run here, is reported as skipped. A failure sets the exit status;
+// the counts are returned.
+export async function run(tests, label = '') {
   // ONLY=text runs just the tests whose names hold it.
   if (process.env.ONLY) tests = tests.filter(([name]) => name.includes(process.env.ONLY));
   let failed = 0;
-  for (const [name, test] of tests) {
+  let skipped = 0;
+  for (const [name, test, cannot] of tests) {
+    if (cannot) {
+      skipped += 1;
+      console.log(`skip ${label}${name}: ${cannot}`);
+      continue;
+    }
     const started = Date.now();
     try {
       await test();
-      console.log(`ok   ${name} (${Date.now() - started} ms)`);
+      console.log(`ok   ${label}${name} (${Date.now() - started} ms)`);
     } catch (error) {
       failed += 1;
-      console.log(`FAIL ${name}\n     ${error.stack ?? error}`);
+      console.log(`FAIL ${label}${name}\n     ${error.stack ?? error}`);
     }
   }
-  console.log(failed ? `${failed} of ${tests.length} failed` : `all ${tests.length} passed`);
-  process.exitCode = failed ? 1 : 0;
+  const passed = tests.length - failed - skipped;
+  console.log(failed ? `${label}${failed} of ${tests.length} failed` : `${label}all ${passed} passed${skipped ? `, ${skipped} skipped` : ''}`);
+  if (failed) process.exitCode = 1;
+  return { passed, failed, skipped };
 }
