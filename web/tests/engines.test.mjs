@@ -10,7 +10,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { ENGINES, launch } from './engines.mjs';
 import { root, run, serve } from './harness.mjs';
-import { programOutput, scores } from './program.mjs';
+import { firstNoteOnRoll, programOutput, scores } from './program.mjs';
 
 const engines = process.argv.length > 2 ? process.argv.slice(2) : ENGINES;
 const screens = join(root, 'build', 'web-screens');
@@ -220,20 +220,7 @@ for (const name of engines) {
       ['a click on a note of the piano roll puts the caret on the text that made it', async () => {
         await page.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4み4'));
         await notesShown(page, 3);
-        // The leftmost pixel of part 1's colour is the first note's.
-        const point = await page.evaluate(() => {
-          const canvas = document.getElementById('roll');
-          const { data, width, height } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-          for (let x = 0; x < width; ++x) {
-            for (let y = 0; y < height; ++y) {
-              const i = (y * width + x) * 4;
-              if (data[i] === 0xd6 && data[i + 1] === 0x27 && data[i + 2] === 0x28) {
-                return { x: (x + 2) * canvas.clientWidth / width, y: (y + 2) * canvas.clientHeight / height };
-              }
-            }
-          }
-          return null;
-        });
+        const point = await page.evaluate(firstNoteOnRoll);
         assert.ok(point, 'the note is drawn');
         await page.click('#roll', point);
         assert.deepEqual(await page.evaluate(() => window.gakufu.caret), { line: 2, column: 1 });

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { root } from './harness.mjs';
 
-const native = process.env.GAKUFU_NATIVE ?? join(root, 'build', 'default', 'src', 'app', 'gakufu');
+export const native = process.env.GAKUFU_NATIVE ?? join(root, 'build', 'default', 'src', 'app', 'gakufu');
 
 // Every bundled example (names rewritten and not) and every fuzz-corpus
 // input (its first byte picks the switch, the rest is the file).
@@ -36,4 +36,21 @@ export function programOutput(bytes, rewrite) {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// In the page: where the first note of part 1 is drawn on the roll (the
+// leftmost pixel of its colour), in the canvas's own coordinates; null
+// when none is drawn. Handed to an engine's evaluate.
+export function firstNoteOnRoll() {
+  const canvas = document.getElementById('roll');
+  const { data, width, height } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  for (let x = 0; x < width; ++x) {
+    for (let y = 0; y < height; ++y) {
+      const i = (y * width + x) * 4;
+      if (data[i] === 0xd6 && data[i + 1] === 0x27 && data[i + 2] === 0x28) {
+        return { x: (x + 2) * canvas.clientWidth / width, y: (y + 2) * canvas.clientHeight / height };
+      }
+    }
+  }
+  return null;
 }

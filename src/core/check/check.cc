@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -510,24 +511,8 @@ CheckResult CheckScore(std::u32string_view text,
   for (std::size_t i = 0; i < raw.size(); ++i)
     order.emplace_back(raw[i].source, static_cast<std::uint32_t>(i));
   // Each source of findings (the stages, each part's reading, the unread
-  // runs) gives them in order: the few ordered runs are merged, a pair of
-  // runs at a time, rather than all sorted afresh.
-  std::vector<std::size_t> runs = {0};
-  for (std::size_t i = 1; i < order.size(); ++i)
-    if (order[i] < order[i - 1]) runs.push_back(i);
-  runs.push_back(order.size());
-  while (runs.size() > 2) {
-    std::vector<std::size_t> merged = {0};
-    for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-      const std::size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
-      if (r + 2 < runs.size())
-        std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(runs[r]),
-                           order.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
-                           order.begin() + static_cast<std::ptrdiff_t>(end));
-      merged.push_back(end);
-    }
-    runs = std::move(merged);
-  }
+  // runs) gives them in order.
+  MergeOrderedRuns(order, std::less<>());
   result.findings.reserve(raw.size() + 2);
   std::size_t finding_line = 0;
   bool whole_score = false;

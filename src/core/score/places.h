@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "score/origins.h"
@@ -90,34 +91,42 @@ class Positions {
   std::vector<Known> known_ = std::vector<Known>(kKnownCount);
 };
 
+// Sorts `items`, which are a few runs each already in order by `before`
+// (as the stages log things, part by part): the runs are merged, a pair
+// at a time, instead of the whole sorted afresh.
+template <typename T, typename Before>
+void MergeOrderedRuns(std::vector<T>& items, Before before) {
+  std::vector<std::size_t> runs = {0};
+  for (std::size_t i = 1; i < items.size(); ++i)
+    if (before(items[i], items[i - 1])) runs.push_back(i);
+  runs.push_back(items.size());
+  const auto at = [&](std::size_t i) {
+    return items.begin() + static_cast<std::ptrdiff_t>(i);
+  };
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged = {0};
+    for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+      const std::size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+      if (r + 2 < runs.size())
+        std::inplace_merge(at(runs[r]), at(runs[r + 1]), at(end), before);
+      merged.push_back(end);
+    }
+    runs = std::move(merged);
+  }
+}
+
 // The words that the stages rewrote into notation (names, chord symbols,
 // drum names), as spans of the score by their first character: a note
 // written for a word spans the whole word.
 class WordSpans {
  public:
   explicit WordSpans(std::vector<StageLog::Span> spans) : spans_(std::move(spans)) {
-    const auto before = [](const StageLog::Span& a, const StageLog::Span& b) {
+    // Logged part by part, each part's words in order.
+    MergeOrderedRuns(spans_, [](const StageLog::Span& a, const StageLog::Span& b) {
       return a.first < b.first || (a.first == b.first && a.end > b.end);
-    };
-    // Logged part by part, each part's words in order: the ordered runs
-    // are merged, a pair at a time.
-    std::vector<std::size_t> runs = {0};
-    for (std::size_t i = 1; i < spans_.size(); ++i)
-      if (before(spans_[i], spans_[i - 1])) runs.push_back(i);
-    runs.push_back(spans_.size());
-    while (runs.size() > 2) {
-      std::vector<std::size_t> merged = {0};
-      for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-        const std::size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
-        if (r + 2 < runs.size())
-          std::inplace_merge(spans_.begin() + static_cast<std::ptrdiff_t>(runs[r]),
-                             spans_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
-                             spans_.begin() + static_cast<std::ptrdiff_t>(end), before);
-        merged.push_back(end);
-      }
-      runs = std::move(merged);
-    }
+    });
   }
+
   // The end of the longest word that begins at `source`, or 0. `hint` is
   // where the search starts and is left: a caller that asks in the order of
   // the score mostly finds the word at it, or a little on.
