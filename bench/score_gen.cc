@@ -95,29 +95,35 @@ void PlainScore(Writer& w, Random& random) {
   }
 }
 
+// A command word with a random value, as a beginner's score has them
+// between notes.
+void Command(Writer& w, Random& random) {
+  switch (random.Next(16)) {
+    case 0: w.Put("てんぽ"); w.Number(60 + random.Next(200)); break;
+    case 1: w.Put("楽器"); w.Number(random.Next(128)); break;
+    case 2: w.Put("音量"); w.Number(random.Next(128)); break;
+    case 3: w.Put(random.Next(2) ? "強" : "弱弱"); break;
+    case 4: w.Put(random.Next(2) ? "あ" : "だ"); break;
+    case 5: w.Put("おく"); w.Number(3 + random.Next(4)); break;
+    case 6: w.Put("長さ"); w.Put(kLengths[1 + random.Next(4)]); break;
+    case 7: w.Put("幅"); w.Number(random.Next(8)); break;
+    case 8: w.Put("残響"); w.Number(random.Next(8)); break;
+    case 9: w.Put("ぱん"); w.Number(random.Next(8)); break;
+    case 10: w.Put("こーらす"); w.Number(random.Next(8)); break;
+    case 11: w.Put("調性"); w.Number(random.Next(15)); break;
+    case 12: w.Put("ばんく"); w.Number(random.Next(4)); break;
+    case 13: w.Put("間"); break;
+    case 14: w.Put("やや強"); break;
+    default: w.Put("やや弱"); break;
+  }
+}
+
 void CommandsScore(Writer& w, Random& random) {
   for (int block = 0; !w.Full(); ++block) {
     w.Part(1 + block % 8);
     for (int line = 0; line < kLinesPerBlock && !w.Full(); ++line) {
       for (int i = 0; i < 12; ++i) {
-        switch (random.Next(16)) {
-          case 0: w.Put("てんぽ"); w.Number(60 + random.Next(200)); break;
-          case 1: w.Put("楽器"); w.Number(random.Next(128)); break;
-          case 2: w.Put("音量"); w.Number(random.Next(128)); break;
-          case 3: w.Put(random.Next(2) ? "強" : "弱弱"); break;
-          case 4: w.Put(random.Next(2) ? "あ" : "だ"); break;
-          case 5: w.Put("おく"); w.Number(3 + random.Next(4)); break;
-          case 6: w.Put("長さ"); w.Put(kLengths[1 + random.Next(4)]); break;
-          case 7: w.Put("幅"); w.Number(random.Next(8)); break;
-          case 8: w.Put("残響"); w.Number(random.Next(8)); break;
-          case 9: w.Put("ぱん"); w.Number(random.Next(8)); break;
-          case 10: w.Put("こーらす"); w.Number(random.Next(8)); break;
-          case 11: w.Put("調性"); w.Number(random.Next(15)); break;
-          case 12: w.Put("ばんく"); w.Number(random.Next(4)); break;
-          case 13: w.Put("間"); break;
-          case 14: w.Put("やや強"); break;
-          default: w.Put("やや弱"); break;
-        }
+        Command(w, random);
         w.Put(" ");
         w.Note(random);
         w.Put(" ");
@@ -125,6 +131,28 @@ void CommandsScore(Writer& w, Random& random) {
       w.Put("\n");
     }
   }
+}
+
+// The phrases of a library, recorded in part 0 (never played itself).
+constexpr int kPhrases = 64;
+constexpr int kPhraseNotes = 8;
+void PhraseLibrary(Writer& w, Random& random) {
+  w.Part(0);
+  for (int n = 1; n <= kPhrases; ++n) {
+    w.Put("＊");
+    w.Number(static_cast<std::uint32_t>(n));
+    w.Put("「");
+    for (int i = 0; i < kPhraseNotes; ++i) w.Note(random);
+    w.Put("」\n");
+  }
+  w.UncountNotes(kPhrases * kPhraseNotes);
+}
+
+void Recall(Writer& w, std::uint32_t n) {
+  w.Put("＊");
+  w.Number(n);
+  w.Put("「同」");
+  w.CountNotes(kPhraseNotes);
 }
 
 void PartsScore(Writer& w, Random& random) {
@@ -142,17 +170,7 @@ void PhrasesScore(Writer& w, Random& random) {
   // proportional to the score.
   const double megabytes = static_cast<double>(w.target()) / 1e6;
   const auto recalls = static_cast<std::size_t>(4096 * std::sqrt(megabytes));
-  constexpr int kPhrases = 64;
-  constexpr int kPhraseNotes = 8;
-  w.Part(0);
-  for (int n = 1; n <= kPhrases; ++n) {
-    w.Put("＊");
-    w.Number(static_cast<std::uint32_t>(n));
-    w.Put("「");
-    for (int i = 0; i < kPhraseNotes; ++i) w.Note(random);
-    w.Put("」\n");
-  }
-  w.UncountNotes(kPhrases * kPhraseNotes);  // part 0 is never played
+  PhraseLibrary(w, random);
   const std::size_t body = w.target() > w.size() ? w.target() - w.size() : 0;
   const std::size_t bytes_per_recall = recalls == 0 ? body : body / recalls;
   std::size_t made = 0;
@@ -162,10 +180,7 @@ void PhrasesScore(Writer& w, Random& random) {
       const std::size_t line_end = w.size() + bytes_per_recall;
       while (w.size() < line_end && !w.Full()) w.Note(random);
       if (made < recalls) {
-        w.Put("＊");
-        w.Number(static_cast<std::uint32_t>(1 + made % kPhrases));
-        w.Put("「同」");
-        w.CountNotes(kPhraseNotes);
+        Recall(w, static_cast<std::uint32_t>(1 + made % kPhrases));
         ++made;
       }
       w.Put("\n");
@@ -241,6 +256,46 @@ void RhythmWordsScore(Writer& w) {
   }
 }
 
+// What a long, busy score holds, all in one: seven parts of notes with a
+// command word before about one note in four, rests and chord symbols, a
+// drum part of drum names, and one element in two hundred a recall from a
+// library of phrases. (The benchmark script saves it in Shift-JIS with
+// CR LF, as an old Windows editor would.)
+void DenseScore(Writer& w, Random& random) {
+  w.Put("（ベンチマーク用の楽譜）\nてんぽ120\n");
+  PhraseLibrary(w, random);
+  constexpr int kDenseParts[] = {1, 2, 3, 4, 5, 6, 7, 10};
+  for (int block = 0; !w.Full(); ++block) {
+    const int part = kDenseParts[block % std::size(kDenseParts)];
+    w.Part(part);
+    for (int line = 0; line < kLinesPerBlock && !w.Full(); ++line) {
+      for (int i = 0; i < 16; ++i) {
+        const std::uint32_t pick = random.Next(200);
+        if (pick == 0) {
+          Recall(w, 1 + random.Next(kPhrases));
+        } else if (part == 10) {
+          w.Put(kDrums[random.Next(std::size(kDrums))]);
+          w.Put(kLengths[1 + random.Next(3)]);
+          w.CountNotes(1);
+        } else if (pick < 50) {
+          Command(w, random);
+          w.Note(random);
+        } else if (pick < 58) {
+          w.Rest(random);
+        } else if (pick < 66) {
+          w.Put(kChords[random.Next(std::size(kChords))]);
+          w.Put(kLengths[1 + random.Next(3)]);
+          w.CountNotes(3);
+        } else {
+          w.Note(random);
+        }
+        if (i % 4 == 3) w.Put(" ");
+      }
+      w.Put("\n");
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<ScoreKind> KindNamed(std::string_view name) {
@@ -261,6 +316,7 @@ GeneratedScore MakeScore(ScoreKind kind, std::size_t bytes) {
     case ScoreKind::kNames: NamesScore(w, random); break;
     case ScoreKind::kStart: StartScore(w, random); break;
     case ScoreKind::kRhythmWords: RhythmWordsScore(w); break;
+    case ScoreKind::kDense: DenseScore(w, random); break;
   }
   return w.Take();
 }

@@ -23,6 +23,9 @@ enum class ScoreKind {
   // converts the part again, and each conversion makes one more drum name
   // of a note and the next "ほい"
   kRhythmWords,
+  // every kind's notes and commands mixed over eight parts, with recalls
+  // from a phrase library
+  kDense,
 };
 
 struct KindInfo {
@@ -34,6 +37,7 @@ inline constexpr KindInfo kKinds[] = {
     {ScoreKind::kParts, "parts"},     {ScoreKind::kPhrases, "phrases"},
     {ScoreKind::kDrums, "drums"},     {ScoreKind::kNames, "names"},
     {ScoreKind::kStart, "start"},     {ScoreKind::kRhythmWords, "rhythmwords"},
+    {ScoreKind::kDense, "dense"},
 };
 
 std::optional<ScoreKind> KindNamed(std::string_view name);

@@ -83,6 +83,16 @@ std::string ToCp932(const std::string& utf8) {
   return out;
 }
 
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // Each stage's input, made once per kind by running the stages before it.
 struct Inputs {
   std::string utf8;
@@ -103,7 +113,9 @@ const Inputs& InputsFor(ScoreKind kind) {
   if (found != cache.end()) return found->second;
   Inputs& in = cache[kind];
   in.utf8 = MakeScore(kind, ScoreBytes()).text;
+  // The dense score as an old Windows editor saves it: Shift-JIS, CR LF.
   if (kind == ScoreKind::kPlain) in.cp932 = ToCp932(in.utf8);
+  if (kind == ScoreKind::kDense) in.cp932 = ToCp932(WithCrLf(in.utf8));
   in.decoded = DecodeScoreBytes(in.utf8);
   ReadScore(in.decoded, in.read);
   in.rewritten = in.read;
@@ -161,7 +173,7 @@ void RegisterStages(ScoreKind kind, std::string_view kind_name) {
       benchmark::DoNotOptimize(DecodeScoreBytes(bytes));
     });
   });
-  if (kind == ScoreKind::kPlain) {
+  if (kind == ScoreKind::kPlain || kind == ScoreKind::kDense) {
     add("DecodeCp932", [](benchmark::State& s, const Inputs& in) {
       RunStage(s, in, in.cp932, [](std::string& bytes) {
         benchmark::DoNotOptimize(DecodeScoreBytes(bytes));

@@ -13,6 +13,7 @@
 #include "app/read_score.h"
 #include "convert/output_name.h"
 #include "convert/conversion.h"
+#include "platform/text_decoding.h"
 #include "score/score_reader.h"
 
 namespace gakufu {
@@ -108,8 +109,8 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
   PartTable parts;
   {
     step.failed = Quoted("楽譜ファイル", score_path) + "を読み込めませんでした";
-    DecodedScore score;
-    Status status = ReadSteadyScore(*services.files, score_path, &score);
+    std::string bytes;
+    Status status = ReadSteadyBytes(*services.files, score_path, &bytes);
     if (!status.ok()) {
       if (status.cause() == Cause::kTooLarge) {
         return ShowFailure(services,
@@ -121,25 +122,29 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
       return ShowFailure(services, Explained(step.failed, status,
                                             FailedAction::kReadScore));
     }
-    ReadScore(score.text, parts);
-  }  // the decoded text is freed before the conversion needs its memory
+    ReadScoreFile(bytes, parts);
+  }  // the file's bytes are freed before the conversion needs the memory
 
+  // The file is written as it is made, beside the older one, and put in
+  // its place in a single step only when complete: a failed run (a full
+  // disk, memory running out) never leaves a broken file, and the file is
+  // never held whole in memory.
   step.failed = Quoted("楽譜ファイル", score_path) + "を変換できませんでした";
-  ConversionResult result = ConvertParts(
-      std::move(parts), {.rewrite_names = rewrite_switch});
+  step.old_output_kept = services.files->FileExists(output_path);
+  ConversionResult result;
+  Status status = services.files->ReplaceFileWith(
+      output_path, [&](ByteSink& sink) {
+        result = ConvertPartsTo(std::move(parts),
+                                {.rewrite_names = rewrite_switch}, sink);
+      });
   std::string notices;
   for (const std::string& notice : result.notices) {
     err << notice << "\n";
     if (!notices.empty()) notices += "\r\n";
     notices += notice;
   }
-
-  // The whole file is assembled first and then put in place of any older
-  // one in a single step, so a failed run never leaves a broken file.
-  step.failed = Quoted("演奏ファイル", output_path) + "を書き込めませんでした";
-  step.old_output_kept = services.files->FileExists(output_path);
-  Status status = services.files->ReplaceFile(output_path, result.midi);
   if (!status.ok()) {
+    step.failed = Quoted("演奏ファイル", output_path) + "を書き込めませんでした";
     return ShowFailure(services,
                        Explained(step.failed, status, FailedAction::kWriteOutput,
                                  step.old_output_kept));

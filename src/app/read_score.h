@@ -18,6 +18,10 @@ inline constexpr int kScoreReadAttempts = 6;
 // half-saved score never replaces a good output.
 Status ReadSteadyScore(FileService& files, const std::string& path,
                        DecodedScore* score);
+// The same, its bytes as they are (the conversion decodes them as it reads
+// them).
+Status ReadSteadyBytes(FileService& files, const std::string& path,
+                       std::string* bytes);
 
 }  // namespace gakufu
 

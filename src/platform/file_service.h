@@ -5,10 +5,12 @@
 #define GAKUFU_PLATFORM_FILE_SERVICE_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "midi/byte_sink.h"
 #include "platform/status.h"
 
 namespace gakufu {
@@ -45,11 +47,19 @@ class FileService {
   // True when both paths name one existing file, however they are spelt
   // (through links, other letter cases, "..", another mount of it).
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
-  // Puts `bytes` at `path` whole or not at all: on failure an older file
-  // there is kept and no partial file is left behind. The new file keeps
-  // the older one's permissions.
-  virtual Status ReplaceFile(const std::string& path,
-                             std::string_view bytes) = 0;
+  // Puts what `write` writes into the sink it is given at `path`, whole or
+  // not at all: the bytes go to a new file beside it as they come, and
+  // only a complete file takes the place of an older one. On failure the
+  // older file is kept and no partial file is left behind, and so when
+  // `write` throws (the exception goes on). The new file keeps the older
+  // one's permissions.
+  virtual Status ReplaceFileWith(
+      const std::string& path, const std::function<void(ByteSink&)>& write) = 0;
+  // The same for bytes already made.
+  Status ReplaceFile(const std::string& path, std::string_view bytes) {
+    return ReplaceFileWith(path,
+                           [bytes](ByteSink& sink) { sink.Append(bytes); });
+  }
 };
 
 std::unique_ptr<FileService> NewFileService();

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "platform/errno_status_posix.h"
 #include "platform/file_service.h"
+#include "platform/file_sink.h"
 
 namespace gakufu {
 namespace {
@@ -60,34 +62,64 @@ class Descriptor {
 
 // Reads the rest of the file, refusing it once it holds more than
 // `limit` bytes (a file that grows while it is read, or one whose size
-// the system does not know beforehand). Returns 0 or the errno value.
+// the system does not know beforehand). The bytes go straight into the
+// string, sized for the file as it was found, and grown only for a file
+// that grows meanwhile. Returns 0 or the errno value.
 int ReadAll(int fd, std::size_t expected, std::size_t limit,
             std::string* bytes) {
-  bytes->reserve(expected);
-  char buffer[1 << 16];
+  // One byte more than expected, so that the read that finds the end also
+  // shows whether the file grew.
+  bytes->resize(expected + 1);
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) return 0;
+    if (filled == bytes->size()) {
+      if (filled > limit) return EFBIG;
+      bytes->resize(std::min(2 * filled, limit + 1));
+    }
+    const ssize_t n = read(fd, bytes->data() + filled, bytes->size() - filled);
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (bytes->size() + static_cast<std::size_t>(n) > limit) return EFBIG;
-    bytes->append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
   }
+  if (filled > limit) return EFBIG;
+  bytes->resize(filled);
+  return 0;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// The file behind a descriptor, written at given offsets; the first
+// failure's errno is kept.
+class DescriptorBlocks final : public FileBlocks {
+ public:
+  explicit DescriptorBlocks(int fd) : fd_(fd) {}
+  int error() const { return error_; }
+
+  bool WriteAt(std::uint64_t offset, std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = pwrite(fd_, bytes.data(), bytes.size(),
+                               static_cast<off_t>(offset));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error_ = errno;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      offset += static_cast<std::uint64_t>(n);
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    return true;
   }
-  return true;
-}
+  bool SetSize(std::uint64_t size) override {
+    if (ftruncate(fd_, static_cast<off_t>(size)) == 0) return true;
+    error_ = errno;
+    return false;
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
 
 // The output is written under a hidden name beside its final one,
 // ".NAME.gakufu-XXXXXX", and renamed over it when complete; the word in
@@ -164,9 +196,17 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// Writes `bytes` into `fd`, sets its mode and makes it durable.
-bool FillTemporary(int fd, std::string_view bytes, mode_t mode) {
-  return fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+// Writes what `write` makes into `fd`, sets its mode and makes it durable;
+// 0 or the errno value of the failure.
+int FillTemporary(int fd, const std::function<void(ByteSink&)>& write,
+                  mode_t mode) {
+  if (fchmod(fd, mode) != 0) return errno;
+  DescriptorBlocks blocks(fd);
+  BufferedFileSink sink(blocks);
+  write(sink);
+  if (!sink.Finish()) return blocks.error();
+  if (fsync(fd) != 0) return errno;
+  return 0;
 }
 
 // Syncs the folder so that the rename itself survives a power cut. The
@@ -279,7 +319,9 @@ class PosixFileService : public FileService {
            first.st_ino == second.st_ino;
   }
 
-  Status ReplaceFile(const std::string& path, std::string_view bytes) override {
+  Status ReplaceFileWith(
+      const std::string& path,
+      const std::function<void(ByteSink&)>& write) override {
     if (HoldsNul(path)) return Error("cannot create", path, ENOENT);
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -308,9 +350,10 @@ class PosixFileService : public FileService {
     Descriptor fd(open(dir.empty() ? "." : dir.c_str(),
                        O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd.get() >= 0) {
-      if (!FillTemporary(fd.get(), bytes, mode)) {
-        return Error("cannot write", path, errno);
-      }
+      // A file without a name vanishes with its descriptor, whatever
+      // `write` throws.
+      if (const int error = FillTemporary(fd.get(), write, mode))
+        return Error("cannot write", path, error);
       const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
       for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
         const std::string name = dir + prefix + RandomSuffix();
@@ -327,8 +370,14 @@ class PosixFileService : public FileService {
       fd.Reset(mkstemp(temp.data()));
       if (fd.get() < 0)
         return Error("cannot create a file in the folder of", path, errno);
-      if (!FillTemporary(fd.get(), bytes, mode)) {
-        const int error = errno;
+      int error;
+      try {
+        error = FillTemporary(fd.get(), write, mode);
+      } catch (...) {
+        unlink(temp.c_str());
+        throw;
+      }
+      if (error != 0) {
         unlink(temp.c_str());
         return Error("cannot write", path, error);
       }

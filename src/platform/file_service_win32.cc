@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/file_service.h"
+#include "platform/file_sink.h"
 #include "platform/win32_util.h"
 
 namespace gakufu {
@@ -115,20 +116,46 @@ class Handle {
   HANDLE handle_;
 };
 
-bool WriteAll(HANDLE file, std::string_view bytes) {
-  constexpr std::size_t kChunk = 1 << 20;
-  while (!bytes.empty()) {
-    const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kChunk));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), size, &written, nullptr)) return false;
-    if (written == 0) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
+// The file behind a handle, written at given offsets; the first failure's
+// error code is kept.
+class HandleBlocks final : public FileBlocks {
+ public:
+  explicit HandleBlocks(HANDLE file) : file_(file) {}
+  DWORD error() const { return error_; }
+
+  bool WriteAt(std::uint64_t offset, std::string_view bytes) override {
+    if (!MoveTo(offset)) return false;
+    constexpr std::size_t kChunk = 1 << 20;
+    while (!bytes.empty()) {
+      const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kChunk));
+      DWORD written = 0;
+      if (!WriteFile(file_, bytes.data(), size, &written, nullptr))
+        return Failed(GetLastError());
+      if (written == 0) return Failed(ERROR_WRITE_FAULT);
+      bytes.remove_prefix(written);
     }
-    bytes.remove_prefix(written);
+    return true;
   }
-  return true;
-}
+  bool SetSize(std::uint64_t size) override {
+    if (!MoveTo(size)) return false;
+    return SetEndOfFile(file_) != 0 || Failed(GetLastError());
+  }
+
+ private:
+  bool MoveTo(std::uint64_t offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(file_, to, nullptr, FILE_BEGIN) != 0 ||
+           Failed(GetLastError());
+  }
+  bool Failed(DWORD error) {
+    error_ = error;
+    return false;
+  }
+
+  HANDLE file_;
+  DWORD error_ = ERROR_SUCCESS;
+};
 
 // A new file beside `path` for the bytes to go to first. CREATE_NEW makes
 // sure that no file of someone else is taken over.
@@ -212,8 +239,9 @@ class Win32FileService : public FileService {
            first.nFileIndexLow == second.nFileIndexLow;
   }
 
-  Status ReplaceFile(const std::string& path,
-                     std::string_view bytes) override {
+  Status ReplaceFileWith(
+      const std::string& path,
+      const std::function<void(ByteSink&)>& write) override {
     const std::wstring target = Widen(path);
     // A file the user marked read-only is not replaced, whatever the file
     // system would allow (Windows refuses the rename; other systems that
@@ -229,7 +257,19 @@ class Win32FileService : public FileService {
     if (!file.valid()) return LastError("cannot create", path);
     const char* failed = nullptr;
     DWORD error = ERROR_SUCCESS;
-    if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+    HandleBlocks blocks(file.get());
+    BufferedFileSink sink(blocks);
+    try {
+      write(sink);
+    } catch (...) {
+      file.Close();
+      DeleteFileW(temporary.c_str());
+      throw;
+    }
+    if (!sink.Finish()) {
+      failed = "cannot write";
+      error = blocks.error();
+    } else if (!FlushFileBuffers(file.get())) {
       failed = "cannot write";
       error = GetLastError();
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "score/decoding.h"
+#include "score/part_table.h"
 
 namespace gakufu {
 
@@ -27,6 +28,10 @@ class SystemCp932Converter final : public Cp932Converter {
 
 // A score file's bytes decoded with the system's converter.
 DecodedScore DecodeScoreFile(std::string_view bytes);
+// A score file's bytes read into parts, decoded with the system's
+// converter as they are read (see ReadScoreBytes); the track count.
+int ReadScoreFile(std::string_view bytes, PartTable& parts);
+
 // Its text alone, and code page 932 alone (for tests and tables).
 std::u32string DecodeScoreBytes(std::string_view bytes);
 std::u32string DecodeCp932(std::string_view bytes);

@@ -96,14 +96,19 @@ class FakeFileService : public FileService {
     const std::string entry = Resolve(a);
     return entry == Resolve(b) && (files.count(entry) || folders.count(entry));
   }
-  Status ReplaceFile(const std::string& path, std::string_view bytes) override {
+  Status ReplaceFileWith(
+      const std::string& path,
+      const std::function<void(ByteSink&)>& write) override {
     if (folders.count(path))
       return Status::Error("cannot replace", path, "Is a directory", Cause::kFolder);
     if (unwritable.count(path))
       return Status::Error("cannot write", path, "Permission denied", Cause::kDenied);
+    std::string bytes;
+    StringSink sink(&bytes);
+    write(sink);  // what it throws leaves the files as they were
     // As a rename does, a link in the way is replaced, not followed.
     links.erase(path);
-    files[path] = File{std::string(bytes), {}};
+    files[path] = File{std::move(bytes), {}};
     return Status::Ok();
   }
 };

@@ -195,7 +195,8 @@ TEST(TrackCommandsTest, BankModeCarriesIntoLaterParts) {
   // Each call starts again in MSB mode.
   file.clear();
   parts[2].clear();
-  CompileParts(parts, writer);
+  SmfWriter again(&file);
+  CompileParts(parts, again);
   EXPECT_NE(Hex(file).find("00 B4 00 05 00 B4 20 00 00"), std::string::npos);
 }
 

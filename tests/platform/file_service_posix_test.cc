@@ -93,6 +93,34 @@ TEST_F(FileServicePosixTest, WritesAndReplacesWhole) {
   EXPECT_EQ(Names(), std::vector<std::string>{"曲演奏.mid"});
 }
 
+// The bytes go to the disk as they are made: writing over bytes long in
+// the file and cutting it there reach the disk as well.
+TEST_F(FileServicePosixTest, WritesWhatTheWriterMakesAsItMakesIt) {
+  const std::string path = (dir_ / "曲演奏.mid").string();
+  const auto write = [](ByteSink& sink) {
+    for (int i = 0; i < 4096; ++i) sink.Append(std::string(256, 'a' + i % 26));
+    sink.Overwrite(3, "MTrk");
+    sink.Truncate(600000);
+    sink.Append("end");
+  };
+  std::string expected;
+  StringSink reference(&expected);
+  write(reference);
+  ASSERT_TRUE(files_->ReplaceFileWith(path, write).ok());
+  EXPECT_EQ(ReadFile(path), expected);
+
+  // A writer that gives up (memory running out) leaves the older file and
+  // nothing else.
+  EXPECT_THROW(files_->ReplaceFileWith(path,
+                                       [](ByteSink& sink) {
+                                         sink.Append(std::string(1 << 20, 'x'));
+                                         throw std::bad_alloc();
+                                       }),
+               std::bad_alloc);
+  EXPECT_EQ(ReadFile(path), expected);
+  EXPECT_EQ(Names(), std::vector<std::string>{"曲演奏.mid"});
+}
+
 TEST_F(FileServicePosixTest, FailuresNameThePathKeepTheOldFileAndLeaveNoTemp) {
   const std::string old_bytes = "old file";
   const std::string new_bytes(20000, 'n');

@@ -3,10 +3,13 @@
 #include "score/score_reader.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "score/decoding.h"
 #include "score/fold_rules.h"
 #include "support/test_text.h"
 
@@ -137,6 +140,56 @@ std::vector<std::u32string> Lines(std::u32string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) lines.emplace_back(NextLine(text, &pos));
   return lines;
+}
+
+// The file's bytes read as they are decoded give the parts that its whole
+// decoded text gives: in every encoding, whatever line ends fall between
+// two of the decoder's pieces, and for a Shift-JIS file that starts like
+// UTF-8 (its text starts again when the first kana shows what it is).
+TEST(ReadScoreTest, BytesReadAsTheyAreDecodedGiveTheSameParts) {
+  std::string score = "tempo\n";  // ASCII first, in every encoding
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  for (int n = 0; n < 700; ++n) {
+    if (n % 97 == 0) score += "ぱーと" + std::to_string(1 + n % 5) + ends[n % 3];
+    if (n % 131 == 0) score += "ど（れ";  // a comment over two lines
+    std::string line(static_cast<std::size_t>(n % 300), 'c');
+    line += n % 2 ? "どれみ亜" : "み";
+    if (n % 131 == 0) line += "）";
+    score += line + ends[(n / 3) % 3];
+  }
+  // The few characters above in code page 932; 亜 only through the table.
+  const std::map<std::string, std::string> cp932 = {
+      {"ど", "\x82\xC7"}, {"れ", "\x82\xEA"}, {"み", "\x82\xDD"},
+      {"ぱ", "\x82\xCF"}, {"ー", "\x81\x5B"}, {"と", "\x82\xC6"},
+      {"（", "\x81\x69"}, {"）", "\x81\x6A"}, {"亜", "\x88\x9F"}};
+  std::string shift_jis;
+  for (std::size_t i = 0; i < score.size();) {
+    const std::size_t length = static_cast<unsigned char>(score[i]) < 0x80 ? 1 : 3;
+    const std::string c = score.substr(i, length);
+    shift_jis += length == 1 ? c : cp932.at(c);
+    i += length;
+  }
+  std::vector<char16_t> pairs(65536, 0);
+  pairs[0x88 * 256 + 0x9F] = u'亜';
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", score},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + score},
+      {"Shift-JIS", shift_jis},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cp932TableConverter converter(pairs.data());
+    PartTable whole;
+    const int tracks = ReadScore(DecodeScore(c.bytes, converter).text, whole);
+    PartTable read;
+    EXPECT_EQ(ReadScoreBytes(c.bytes, converter, read), tracks);
+    EXPECT_GT(tracks, 3);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+      EXPECT_EQ(Utf8(read[slot]), Utf8(whole[slot])) << "part " << slot;
+  }
 }
 
 TEST(NextLineTest, SplitsLinesAtEveryKindOfLineEnd) {

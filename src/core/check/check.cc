@@ -615,7 +615,7 @@ void WriteJsonKey(BlockWriter& out, const std::optional<int>& key) {
 }
 
 // Keeps the whole text, for CheckResultJson.
-class StringSink final : public TextSink {
+class KeptText final : public TextSink {
  public:
   bool Write(std::string_view text) override {
     text_ += text;
@@ -739,7 +739,7 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
 
 std::string CheckResultJson(const CheckResult& result,
                             std::string_view file_name) {
-  StringSink sink;
+  KeptText sink;
   WriteCheckResultJson(result, file_name, sink);
   return sink.Take();
 }

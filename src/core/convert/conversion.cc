@@ -156,35 +156,43 @@ std::vector<std::string> StageNotices(const StageLog& log) {
 
 namespace {
 
-// Compiles the prepared parts into the result's file.
+// Compiles the prepared parts through the writer, which holds the header.
 void CompileInto(const PartTable& parts, const ConversionOptions& options,
-                 SmfWriter& writer, ConversionResult& result) {
-  // A note of a few characters makes about ten bytes: room for that much
-  // saves growing the output step by step, with a copy at every step.
-  // Room that stays unused is never touched, so it costs no memory.
+                 SmfWriter& writer, ByteSink& sink, ConversionResult& result) {
+  // A note of a few characters makes about ten bytes: a sink in memory
+  // makes room for that much at once.
   std::size_t characters = 0;
   for (const std::u32string& part : parts) characters += part.size();
-  result.midi.reserve(
-      std::min(result.midi.size() + 4 * characters, options.max_output_bytes));
+  sink.Expect(std::min(writer.size() + 4 * characters, options.max_output_bytes));
   const int cut_slot = CompileParts(parts, writer, options.max_output_bytes);
+  writer.FlushEventBuffer();
   if (cut_slot != 0) result.notices.push_back(OutputCutNotice(parts, cut_slot));
 }
 
 }  // namespace
 
-ConversionResult ConvertParts(PartTable parts,
-                              const ConversionOptions& options) {
+ConversionResult ConvertPartsTo(PartTable parts,
+                                const ConversionOptions& options,
+                                ByteSink& sink) {
   ConversionResult result;
   result.track_count = CountTracks(parts);
-  SmfWriter writer(&result.midi);
+  SmfWriter writer(sink);
   writer.WriteHeaderChunk(result.track_count);
   if (result.track_count == 0) return result;
-
   OriginTable<NoOrigins> at;
   StageLog log;
   PrepareParts(parts, at, options, log);
   result.notices = StageNotices(log);
-  CompileInto(parts, options, writer, result);
+  CompileInto(parts, options, writer, sink, result);
+  return result;
+}
+
+ConversionResult ConvertParts(PartTable parts,
+                              const ConversionOptions& options) {
+  std::string midi;
+  StringSink sink(&midi);
+  ConversionResult result = ConvertPartsTo(std::move(parts), options, sink);
+  result.midi = std::move(midi);
   return result;
 }
 
@@ -199,14 +207,18 @@ ConversionResult ConvertScore(std::u32string_view text,
   OriginTable<CharOrigins> at;
   StageLog log;
   ConversionResult result;
+  std::string midi;
+  StringSink sink(&midi);
   result.track_count = ReadScore(text, parts, at, log);
-  SmfWriter writer(&result.midi);
+  SmfWriter writer(sink);
   writer.WriteHeaderChunk(result.track_count);
-  if (result.track_count == 0) return result;
-  PrepareParts(parts, at, options, log, text);
-  result.notices = StageNotices(log);
-  for (CharOrigins& origins : at) origins.Release();
-  CompileInto(parts, options, writer, result);
+  if (result.track_count != 0) {
+    PrepareParts(parts, at, options, log, text);
+    result.notices = StageNotices(log);
+    for (CharOrigins& origins : at) origins.Release();
+    CompileInto(parts, options, writer, sink, result);
+  }
+  result.midi = std::move(midi);
   return result;
 }
 

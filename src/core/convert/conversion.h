@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "midi/byte_sink.h"
 #include "score/origins.h"
 #include "score/part_table.h"
 #include "score/places.h"
@@ -50,7 +51,7 @@ struct ConversionOptions {
 };
 
 struct ConversionResult {
-  std::string midi;                  // the whole file
+  std::string midi;                  // the whole file (empty for a sink's)
   int track_count = 0;
   std::vector<std::string> notices;  // one sentence each, for stderr
 };
@@ -81,6 +82,12 @@ std::vector<std::string> StageNotices(const StageLog& log);
 // 16.
 ConversionResult ConvertParts(PartTable parts,
                               const ConversionOptions& options = {});
+
+// The same, writing the file into `sink` as it is made: nothing but the
+// events not yet handed on is held in memory.
+ConversionResult ConvertPartsTo(PartTable parts,
+                                const ConversionOptions& options,
+                                ByteSink& sink);
 
 // Reads the decoded score `text` and converts it: the one entry for the
 // program, the page and the benchmarks.

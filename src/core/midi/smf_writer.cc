@@ -32,28 +32,23 @@ constexpr std::uint8_t kTimeFiller[] = {kMetaEvent, kTextEvent, 0x00};
 // note per character); the cap only keeps the filler loop bounded.
 constexpr double kMaxTicks = 9007199254740992.0;  // 2^53
 
-template <std::size_t N>
-void Append(std::string* out, const std::uint8_t (&bytes)[N]) {
-  out->append(reinterpret_cast<const char*>(bytes), N);
-}
-
 }  // namespace
 
 void SmfWriter::WriteHeaderChunk(int track_count) {
+  for (std::uint8_t b : kHeaderChunk) Put(static_cast<char>(b));
+  Put(0);
+  Put(static_cast<char>(track_count & 0xFF));
+  Put(0);
+  Put(static_cast<char>(kDivision));
   FlushEventBuffer();
-  Append(out_, kHeaderChunk);
-  out_->push_back(0);
-  out_->push_back(static_cast<char>(track_count & 0xFF));
-  out_->push_back(0);
-  out_->push_back(static_cast<char>(kDivision));
 }
 
 std::size_t SmfWriter::BeginTrackChunk() {
-  FlushEventBuffer();
-  Append(out_, kTrackChunkStart);
-  const std::size_t length_field_position = out_->size();
-  out_->append({0, 0, 4});
-  track_start_ = out_->size();
+  for (std::uint8_t b : kTrackChunkStart) Put(static_cast<char>(b));
+  const std::size_t length_field_position = size();
+  // The lower three bytes of the length, written when the track ends.
+  for (int k = 0; k < 3; ++k) Put(0);
+  track_start_ = size();
   Put(0);  // the delta-time before the first event
   return length_field_position;
 }
@@ -80,16 +75,16 @@ void SmfWriter::AppendLongDeltaTime(double whole) {
 }
 
 void SmfWriter::EndTrackChunk(std::size_t length_field_position) {
+  for (std::uint8_t b : kTrackClosing) Put(static_cast<char>(b));
   FlushEventBuffer();
-  Append(out_, kTrackClosing);
   // Only the low 32 bits reach the length field. The chunk's top length
   // byte was written as 00 by BeginTrackChunk; the true 32-bit length goes
   // into all four bytes.
-  const auto n = static_cast<std::uint32_t>(out_->size() - track_start_);
-  (*out_)[length_field_position - 1] = static_cast<char>(n >> 24);
-  (*out_)[length_field_position] = static_cast<char>(n >> 16);
-  (*out_)[length_field_position + 1] = static_cast<char>(n >> 8);
-  (*out_)[length_field_position + 2] = static_cast<char>(n);
+  const auto n = static_cast<std::uint32_t>(written_ - track_start_);
+  const char length[] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16),
+                         static_cast<char>(n >> 8), static_cast<char>(n)};
+  sink_->Overwrite(length_field_position - 1,
+                   std::string_view(length, sizeof length));
 }
 
 }  // namespace gakufu

@@ -1,6 +1,6 @@
 // The byte layout of the output: a format-1 Standard MIDI File at 96 ticks
-// per quarter note, assembled in memory so that a failed or half-done
-// conversion never touches the disk.
+// per quarter note, written through a sink as it is made (the program's
+// sink is a temporary file, put in place only when complete).
 #ifndef GAKUFU_MIDI_SMF_WRITER_H_
 #define GAKUFU_MIDI_SMF_WRITER_H_
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "midi/byte_sink.h"
 #include "score/notation.h"
 
 namespace gakufu {
@@ -52,7 +53,11 @@ inline constexpr std::uint8_t kChorusSend = 0x5D;
 class SmfWriter {
  public:
   // Bytes are appended to *out, which must outlive the writer.
-  explicit SmfWriter(std::string* out) : out_(out) {}
+  explicit SmfWriter(std::string* out) : own_sink_(out), sink_(&own_sink_) {}
+  // Bytes go to `sink`, which must outlive the writer.
+  explicit SmfWriter(ByteSink& sink) : own_sink_(nullptr), sink_(&sink) {}
+  SmfWriter(const SmfWriter&) = delete;
+  SmfWriter& operator=(const SmfWriter&) = delete;
 
   // The 14 header bytes; the track count is written as one byte after a 00.
   void WriteHeaderChunk(int track_count);
@@ -114,15 +119,18 @@ class SmfWriter {
     AppendUnusualDeltaTime(ticks);
   }
   // The bytes written so far, events not yet moved into the file included.
-  std::size_t size() const { return out_->size() + event_count_; }
+  std::size_t size() const { return written_ + event_count_; }
   // Drops everything written after the first `size` bytes.
   void TruncateTo(std::size_t size) {
     FlushEventBuffer();
-    out_->resize(size);
+    sink_->Truncate(size);
+    written_ = size;
   }
   // Moves the events appended so far into the file's bytes.
   void FlushEventBuffer() {
-    out_->append(reinterpret_cast<const char*>(event_buffer_), event_count_);
+    sink_->Append(std::string_view(reinterpret_cast<const char*>(event_buffer_),
+                                   event_count_));
+    written_ += event_count_;
     event_count_ = 0;
   }
   // Writes the closing bytes and patches the true 32-bit length into the
@@ -192,10 +200,12 @@ class SmfWriter {
   void AppendUnusualDeltaTime(double ticks);
   void AppendLongDeltaTime(double whole);
 
-  std::string* out_;
+  StringSink own_sink_;  // for a writer into a string
+  ByteSink* sink_;
+  std::size_t written_ = 0;      // bytes handed to the sink
   std::size_t track_start_ = 0;  // where the open track's events begin
-  // Events gather here and reach the file's bytes in blocks: appending a
-  // block costs about what appending one byte does.
+  // Events gather here and reach the sink in blocks: appending a block
+  // costs about what appending one byte does.
   EventByte event_buffer_[512];
   std::size_t event_count_ = 0;
 };

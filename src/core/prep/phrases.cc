@@ -46,6 +46,14 @@ constexpr int kOwnText = -1;
 // Text waiting to be scanned: a stretch of the part's own text or of a
 // phrase. Phrases only ever grow, so an index range into one stays valid
 // while later recordings append to it.
+// A stretch of the new text: characters of the part's own text or of a
+// phrase.
+struct Stretch {
+  int phrase;  // or kOwnText
+  std::size_t begin;
+  std::size_t end;
+};
+
 struct PendingText {
   int phrase;  // or kOwnText
   std::size_t next;
@@ -199,9 +207,23 @@ void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
   std::size_t length = initial_length;
   bool cut_short = false;
 
-  std::u32string out;
+  // The new text is noted as the stretches of the part's own text and of
+  // phrases that make it (a phrase by its number: it may grow, and move,
+  // while the scan goes on; it is only ever added to), and put together
+  // once the scan is done, when its size is known.
+  // The origins, kept for the check only, are made as the scan goes.
+  std::vector<Stretch> stretches;
+  const auto copy = [&stretches](int phrase, std::size_t begin,
+                                 std::size_t end) {
+    if (begin == end) return;
+    if (!stretches.empty() && stretches.back().phrase == phrase &&
+        stretches.back().end == begin) {
+      stretches.back().end = end;
+    } else {
+      stretches.push_back({phrase, begin, end});
+    }
+  };
   Origins out_at;
-  out.reserve(length);
   out_at.reserve(length);
   std::vector<PendingText> pending = {
       {kOwnText, 0, own_text_.size(), kNoSource, kNoSource}};
@@ -220,7 +242,7 @@ void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
       const char32_t* const last = source.data() + top.end;
       const char32_t* const stop = FindEither(first, last, U'*', U'S');
       const auto count = static_cast<std::size_t>(stop - first);
-      out.append(first, stop);
+      copy(top.phrase, top.next, top.next + count);
       out_at.AppendRecalled(source_at, top.next, top.next + count, top.recall,
                             top.chain);
       top.next += count;
@@ -231,8 +253,9 @@ void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
       trace.recall = top.recall;
       trace.chain = top.chain;
     }
-    const char32_t c = source[top.next++];
-    out.push_back(c);
+    const char32_t c = source[top.next];
+    copy(top.phrase, top.next, top.next + 1);
+    ++top.next;
     out_at.push_back(trace);
     if (c == U'S') Marker(slot, trace.source);
     if (state_ == kIdle && c != U'*') continue;
@@ -271,11 +294,21 @@ void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
   }
   if (state_ == kReadingHeader && Origins::kKept)
     log_.notes.push_back({StageEvent::kPhraseHeaderAbandoned, header_star_});
-  out.append(kPartTail.substr(kTailRestLength));
-  out_at.Append(kPartTail.size() - kTailRestLength, Trace{});
+  const std::u32string_view tail_end = kPartTail.substr(kTailRestLength);
+  std::size_t size = tail_end.size();
+  for (const Stretch& stretch : stretches) size += stretch.end - stretch.begin;
+  std::u32string out;
+  out.reserve(size);
+  for (const Stretch& stretch : stretches) {
+    const std::u32string& source =
+        stretch.phrase == kOwnText ? own_text_ : phrases_[stretch.phrase];
+    out.append(source, stretch.begin, stretch.end - stretch.begin);
+  }
+  out.append(tail_end);
+  out_at.Append(tail_end.size(), Trace{});
   text = std::move(out);
   at = std::move(out_at);
-  own_text_.clear();
+  own_text_ = std::u32string();
   own_at_.Release();
   budget_.Charge(initial_length, length);
 }

@@ -72,6 +72,7 @@ constexpr std::size_t kDrumCount = std::size(kDrumNameTable);
 static_assert(kDrumCount == 47);
 
 constexpr std::u32string_view kBarMarks = U"||||||||||";
+static_assert(kBarMarks.size() + kPartTail.size() <= kPartEndRoom);
 constexpr std::u32string_view kOctaveCommand = U"おく";
 
 // The rows grouped by first character, three-character names first.
@@ -189,8 +190,8 @@ bool ConvertDrumText(std::u32string_view text, const Origins& at,
                      std::size_t max_length, std::u32string& out,
                      Origins& out_at, std::vector<std::size_t>* letters,
                      StageNote* cut, std::vector<StageLog::Span>& words) {
-  out.reserve(text.size() + text.size() / 2);
-  out_at.reserve(text.size() + text.size() / 2);
+  out.reserve(text.size() + text.size() / 2 + kPartEndRoom);
+  out_at.reserve(text.size() + text.size() / 2 + kPartEndRoom);
   int octave = kStartOctave;
   std::size_t pos = 0;
   std::size_t copied = 0;  // text before this is in `out`

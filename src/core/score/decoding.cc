@@ -24,14 +24,15 @@ std::uint64_t LoadEight(const unsigned char* p) {
 // more than one byte. A large score should cost little per byte: ASCII goes
 // up to eight bytes at a time, kana and kanji are decoded inline, and the
 // characters go out in blocks.
-bool DecodeValidUtf8(std::string_view bytes, std::u32string* text,
-                     bool* multi_byte) {
+// The characters go to `emit(characters, count)` in pieces.
+template <typename Emit>
+bool DecodeValidUtf8(std::string_view bytes, Emit&& emit, bool* multi_byte) {
   // No sequence gives more characters than it has bytes, so a stretch of
   // kStretch bytes fills at most a block; a turn of the loop may run up to
   // seven bytes past the stretch.
   constexpr std::size_t kStretch = 256;
   char32_t block[kStretch + 8];
-  text->reserve(bytes.size());
+  std::size_t characters = 0;
   const auto* const first = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* const end = first + bytes.size();
   const unsigned char* p = first;
@@ -73,18 +74,21 @@ bool DecodeValidUtf8(std::string_view bytes, std::u32string* text,
       *out++ = c;
       p += length;
     }
-    text->append(block, static_cast<std::size_t>(out - block));
+    emit(block, static_cast<std::size_t>(out - block));
+    characters += static_cast<std::size_t>(out - block);
   }
+  char32_t* out = block;
   while (p < end) {
-    char32_t c;
     const std::size_t length =
-        Utf8SequenceAt(bytes, static_cast<std::size_t>(p - first), &c);
+        Utf8SequenceAt(bytes, static_cast<std::size_t>(p - first), out);
     if (length == 0) return false;
-    text->push_back(c);
+    ++out;
     p += length;
   }
+  emit(block, static_cast<std::size_t>(out - block));
+  characters += static_cast<std::size_t>(out - block);
   // Only a multi-byte character leaves fewer characters than bytes.
-  *multi_byte = text->size() < bytes.size();
+  *multi_byte = characters < bytes.size();
   return true;
 }
 
@@ -190,22 +194,44 @@ bool IsCp932LeadByte(std::uint8_t b) {
 
 }  // namespace
 
-std::u32string DecodeUtf8(std::string_view bytes,
-                          std::vector<std::size_t>* undecodable) {
-  std::u32string text;
-  text.reserve(bytes.size());
+namespace {
+
+// Lenient UTF-8 through `emit(characters, count)`, in pieces.
+template <typename Emit>
+void DecodeUtf8Into(std::string_view bytes, std::vector<std::size_t>* undecodable,
+                    Emit&& emit) {
+  constexpr std::size_t kPiece = 256;
+  char32_t block[kPiece];
+  std::size_t count = 0;  // in the block
+  std::size_t emitted = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     char32_t c;
     const std::size_t length = Utf8SequenceAt(bytes, i, &c);
     if (length == 0) {
-      if (undecodable != nullptr) undecodable->push_back(text.size());
-      text.push_back(kReplacementCharacter);
-      ++i;
-    } else {
-      text.push_back(c);
-      i += length;
+      if (undecodable != nullptr) undecodable->push_back(emitted + count);
+      c = kReplacementCharacter;
+    }
+    block[count++] = c;
+    i += length == 0 ? 1 : length;
+    if (count == kPiece) {
+      emit(block, count);
+      emitted += count;
+      count = 0;
     }
   }
+  emit(block, count);
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view bytes,
+                          std::vector<std::size_t>* undecodable) {
+  std::u32string text;
+  text.reserve(bytes.size());
+  DecodeUtf8Into(bytes, undecodable,
+                 [&](const char32_t* characters, std::size_t count) {
+                   text.append(characters, count);
+                 });
   return text;
 }
 
@@ -264,14 +290,18 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-std::u32string DecodeCp932(std::string_view bytes, Cp932Converter& converter) {
-  std::u32string text;
+namespace {
+
+// Code page 932 through `emit(characters, count)`, in pieces; `scratch`
+// takes what the converter decodes.
+template <typename Emit>
+void DecodeCp932Into(std::string_view bytes, Cp932Converter& converter,
+                     std::u32string& scratch, Emit&& emit) {
   if (!converter.available()) {
-    text.resize(bytes.size());
-    text.resize(converter.Convert(bytes, text.data()));
-    return text;
+    scratch.resize(bytes.size());
+    emit(scratch.data(), converter.Convert(bytes, scratch.data()));
+    return;
   }
-  text.reserve(bytes.size());  // never more characters than bytes
   // The common characters are decoded here, into blocks: a stretch of
   // kStretch bytes fills at most one. The converter only ever sees text
   // that starts and ends at a character boundary of the whole, so that it
@@ -297,7 +327,7 @@ std::u32string DecodeCp932(std::string_view bytes, Cp932Converter& converter) {
         p += 2;
       }
     }
-    text.append(block, static_cast<std::size_t>(out - block));
+    emit(block, static_cast<std::size_t>(out - block));
     if (p >= stop) continue;
     // The rest goes to the converter, up to an ASCII byte that surely
     // starts a character: one after a byte that cannot lead. Kana and signs
@@ -307,14 +337,26 @@ std::u32string DecodeCp932(std::string_view bytes, Cp932Converter& converter) {
     while (rest_end < end &&
            (IsCp932LeadByte(rest_end[-1]) || *rest_end >= 0x80))
       ++rest_end;
-    const std::size_t size = text.size();
-    text.resize(size + static_cast<std::size_t>(rest_end - p));
-    text.resize(size + converter.Convert(
-                           bytes.substr(static_cast<std::size_t>(p - first),
-                                        static_cast<std::size_t>(rest_end - p)),
-                           text.data() + size));
+    const auto rest = static_cast<std::size_t>(rest_end - p);
+    if (scratch.size() < rest) scratch.resize(rest);
+    emit(scratch.data(),
+         converter.Convert(
+             bytes.substr(static_cast<std::size_t>(p - first), rest),
+             scratch.data()));
     p = rest_end;
   }
+}
+
+}  // namespace
+
+std::u32string DecodeCp932(std::string_view bytes, Cp932Converter& converter) {
+  std::u32string text;
+  text.reserve(bytes.size());  // never more characters than bytes
+  std::u32string scratch;
+  DecodeCp932Into(bytes, converter, scratch,
+                  [&](const char32_t* characters, std::size_t count) {
+                    text.append(characters, count);
+                  });
   return text;
 }
 
@@ -343,30 +385,55 @@ std::size_t Cp932TableConverter::Convert(std::string_view bytes,
   return static_cast<std::size_t>(out - start);
 }
 
-DecodedScore DecodeScore(std::string_view bytes, Cp932Converter& cp932) {
-  DecodedScore score;
+ScoreEncoding DecodeScoreInPieces(std::string_view bytes, Cp932Converter& cp932,
+                                  DecodedPieces& out,
+                                  std::vector<std::size_t>* undecodable) {
+  const auto take = [&out](const char32_t* characters, std::size_t count) {
+    if (count != 0) out.Take(std::u32string_view(characters, count));
+  };
   if (bytes.starts_with("\xEF\xBB\xBF")) {
-    score.text = DecodeUtf8(bytes.substr(3), &score.undecodable);
-    return score;
+    DecodeUtf8Into(bytes.substr(3), undecodable, take);
+    return ScoreEncoding::kUtf8;
   }
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     const bool big_endian = bytes[0] == '\xFE';
-    score.encoding = big_endian ? ScoreEncoding::kUtf16BigEndian
-                                : ScoreEncoding::kUtf16LittleEndian;
-    score.text = DecodeUtf16(bytes.substr(2), big_endian, &score.undecodable);
-    return score;
+    const std::u32string text =
+        DecodeUtf16(bytes.substr(2), big_endian, undecodable);
+    take(text.data(), text.size());
+    return big_endian ? ScoreEncoding::kUtf16BigEndian
+                      : ScoreEncoding::kUtf16LittleEndian;
   }
   bool multi_byte = false;
-  if (DecodeValidUtf8(bytes, &score.text, &multi_byte) && multi_byte)
-    return score;
+  if (DecodeValidUtf8(bytes, take, &multi_byte) && multi_byte)
+    return ScoreEncoding::kUtf8;
   // Plain ASCII reads the same either way; Shift-JIS text almost never
-  // passes as UTF-8.
-  score.text = std::u32string();
-  score.encoding = ScoreEncoding::kCp932;
-  score.text = DecodeCp932(bytes, cp932);
+  // passes as UTF-8, and fails within its first characters.
+  out.Restart();
+  std::u32string scratch;
+  DecodeCp932Into(bytes, cp932, scratch, take);
+  return ScoreEncoding::kCp932;
+}
+
+DecodedScore DecodeScore(std::string_view bytes, Cp932Converter& cp932) {
+  // The whole text, kept.
+  class Kept final : public DecodedPieces {
+   public:
+    explicit Kept(std::u32string& text) : text_(text) {}
+    void Take(std::u32string_view piece) override { text_.append(piece); }
+    void Restart() override { text_.clear(); }
+
+   private:
+    std::u32string& text_;
+  };
+  DecodedScore score;
+  score.text.reserve(bytes.size());  // never more characters than bytes
+  Kept kept(score.text);
+  score.encoding = DecodeScoreInPieces(bytes, cp932, kept, &score.undecodable);
   // Code page 932 has no U+FFFD of its own: every one stands for a byte.
-  for (std::size_t i = 0; i < score.text.size(); ++i)
-    if (score.text[i] == kReplacementCharacter) score.undecodable.push_back(i);
+  if (score.encoding == ScoreEncoding::kCp932) {
+    for (std::size_t i = 0; i < score.text.size(); ++i)
+      if (score.text[i] == kReplacementCharacter) score.undecodable.push_back(i);
+  }
   return score;
 }
 

@@ -55,6 +55,26 @@ struct DecodedScore {
   std::vector<std::size_t> undecodable;
 };
 
+// Where a score's text goes when it is decoded in pieces, straight into
+// the reader, instead of being kept whole.
+class DecodedPieces {
+ public:
+  virtual ~DecodedPieces() = default;
+  // The next characters of the text.
+  virtual void Take(std::u32string_view piece) = 0;
+  // What was taken so far was read in the wrong encoding (a Shift-JIS file
+  // that began like UTF-8): the text starts again.
+  virtual void Restart() = 0;
+};
+
+// Decodes as DecodeScore does, handing the text to `out` in pieces as it
+// goes; `undecodable`, when given, receives the places of the U+FFFD that
+// stand for bytes of a file with a byte-order mark (in code page 932, every
+// U+FFFD does). Returns the encoding.
+ScoreEncoding DecodeScoreInPieces(std::string_view bytes, Cp932Converter& cp932,
+                                  DecodedPieces& out,
+                                  std::vector<std::size_t>* undecodable = nullptr);
+
 // A file that starts with a UTF-8 byte-order mark, or is valid UTF-8
 // throughout and holds at least one multi-byte sequence, is UTF-8; one with
 // a UTF-16 mark is UTF-16 of that byte order; anything else is code page

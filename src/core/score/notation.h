@@ -14,6 +14,10 @@ namespace gakufu {
 
 // An eighth rest and ten bar marks, appended to every non-empty part.
 inline constexpr std::u32string_view kPartTail = U"H8||||||||||";
+// The room a stage that makes a part's text anew leaves after it for what
+// later stages append (the rhythm stage's bar marks, then the tail), so
+// that appending them never moves the whole part to a larger buffer.
+inline constexpr std::size_t kPartEndRoom = 2 * kPartTail.size();
 // The tail's rest and its length, "H8": the phrase pass scans this much of
 // the tail, and the compiler plays it.
 inline constexpr std::size_t kTailRestLength = 2;

@@ -9,6 +9,7 @@
 #include "score/block_scan.h"
 #include "score/char_table.h"
 #include "score/name_table.h"
+#include "score/notation.h"
 #include "score/origins.h"
 
 namespace gakufu {
@@ -211,11 +212,14 @@ template <typename Origins>
 bool RewriteText(std::u32string& text, Origins& at, std::size_t max_length,
                  StageNote* cut, std::vector<StageLog::Span>& words) {
   const std::u32string_view source(text);
-  std::u32string out;
-  Origins out_at;
+  // The names to rewrite are found first, and the new text is then made
+  // once, in one piece of its final length.
+  struct Found {
+    std::size_t pos;
+    const NameRewrite* name;
+  };
+  std::vector<Found> found_names;
   std::size_t projected = text.size();
-  std::size_t copied = 0;  // source before this is in `out`
-  bool replaced = false;
   bool complete = true;
   for (std::size_t pos = 0;;) {
     const auto [found, e] = NextName(source, pos);
@@ -235,19 +239,22 @@ bool RewriteText(std::u32string& text, Origins& at, std::size_t max_length,
     }
     if constexpr (Origins::kKept)
       words.push_back({at.Source(pos), SpanEnd(at, pos, e->key.size())});
-    if (!replaced) {
-      out.reserve(text.size());
-      out_at.reserve(text.size());
-    }
-    replaced = true;
+    found_names.push_back({pos, e});
+    pos += e->key.size();
+  }
+  if (found_names.empty()) return complete;
+  std::u32string out;
+  Origins out_at;
+  out.reserve(projected + kPartEndRoom);
+  out_at.reserve(projected + kPartEndRoom);
+  std::size_t copied = 0;  // source before this is in `out`
+  for (const auto& [pos, e] : found_names) {
     out.append(source.substr(copied, pos - copied));
     out_at.AppendRange(at, copied, pos);
     out.append(e->replacement);
     out_at.Append(e->replacement.size(), at[pos]);
-    pos += e->key.size();
-    copied = pos;
+    copied = pos + e->key.size();
   }
-  if (!replaced) return complete;
   out.append(source.substr(copied));
   out_at.AppendRange(at, copied, text.size());
   text = std::move(out);

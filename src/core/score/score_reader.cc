@@ -1,9 +1,11 @@
 // Folding the score's characters and distributing its lines over parts.
 #include "score/score_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "score/fold_rules.h"
 #include "score/leading_number.h"
@@ -181,14 +183,33 @@ class Reader {
     }
   }
 
-  void ReadLine(std::u32string_view line, std::uint32_t first) {
+  // A line arrives in pieces: BeginLine, then Fold for each piece (`first`
+  // the place of its first character), then EndLine.
+  void BeginLine() { line_start_ = parts_[current_part_].size(); }
+  // `share` is how much of the whole text the part can expect to hold for
+  // each character it holds now (0: unknown).
+  void Fold(std::u32string_view piece, std::uint32_t first, double share) {
+    std::u32string& part = parts_[current_part_];
+    // A part that must grow is given room for what its share of the text
+    // read so far promises for the whole: it is copied once or twice, not
+    // at every doubling, and leaves no trail of outgrown buffers behind.
+    // Room never written costs no memory.
+    const std::size_t needed = part.size() + 2 * piece.size();
+    if (needed > part.capacity()) {
+      part.reserve(std::max({needed, 2 * part.capacity(),
+                             static_cast<std::size_t>(
+                                 static_cast<double>(part.size()) * share)}));
+    }
     // The line is folded straight onto the end of the current part and
     // taken back off when it turns out to be a marker or a part switch:
     // most lines stay, and this saves copying each of them once more.
+    FoldLine(piece, first, &in_comment_, &comment_opened_, &part,
+             at_[current_part_]);
+  }
+  void EndLine() {
     std::u32string& part = parts_[current_part_];
     Origins& at = at_[current_part_];
-    const std::size_t start = part.size();
-    FoldLine(line, first, &in_comment_, &comment_opened_, &part, at);
+    const std::size_t start = line_start_;
     const std::u32string_view folded = std::u32string_view(part).substr(start);
     if (folded.starts_with(kSkipStart)) {
       if (!in_skip_region_) {
@@ -251,6 +272,7 @@ class Reader {
   OriginTable<Origins>& at_;
   StageLog& log_;
   int current_part_ = 1;
+  std::size_t line_start_ = 0;  // where the open line begins in its part
   bool in_skip_region_ = false;
   bool in_comment_ = false;
   std::uint32_t comment_opened_ = kNoSource;
@@ -287,16 +309,84 @@ std::u32string_view NextLine(std::u32string_view text, std::size_t* pos) {
   return std::u32string_view(start, static_cast<std::size_t>(end - start));
 }
 
+namespace {
+
+// Splits the text into lines as it arrives, in pieces of any length, and
+// hands them to the reader: the whole text at once, or the decoder's
+// pieces as it reads the file.
+template <typename Origins>
+class LineSplitter final : public DecodedPieces {
+ public:
+  // `expected` is the text's length, or a bound on it (0: unknown).
+  LineSplitter(PartTable& parts, OriginTable<Origins>& at, StageLog& log,
+               std::size_t expected)
+      : parts_(parts),
+        at_(at),
+        log_(log),
+        unplayed_(parts[0].size()),
+        expected_(expected) {
+    reader_.emplace(parts_, at_, log_);
+  }
+
+  void Take(std::u32string_view piece) override {
+    // (A CR LF that falls between two pieces reads as a line end and an
+    // empty line, which adds nothing to any part.)
+    std::size_t pos = 0;
+    while (pos < piece.size()) {
+      const std::size_t start = pos;
+      const std::u32string_view line = NextLine(piece, &pos);
+      if (!in_line_) reader_->BeginLine();
+      in_line_ = true;
+      reader_->Fold(line, static_cast<std::uint32_t>(taken_ + start), Share());
+      const std::size_t line_end = start + line.size();
+      if (line_end == piece.size()) break;  // the line goes on
+      reader_->EndLine();
+      in_line_ = false;
+    }
+    taken_ += piece.size();
+  }
+
+  void Restart() override {
+    parts_[0].resize(unplayed_);
+    at_[0].resize(unplayed_);
+    log_ = StageLog();
+    reader_.emplace(parts_, at_, log_);
+    taken_ = 0;
+    in_line_ = false;
+  }
+
+  // A part's expected growth, from what was read so far: none to go on in
+  // the first sixteenth of the text, where parts may not have begun.
+  double Share() const {
+    if (expected_ == 0 || taken_ < expected_ / 16 || taken_ == 0) return 0;
+    return static_cast<double>(expected_) / static_cast<double>(taken_);
+  }
+
+  // Ends the last line and reports what was left open.
+  void Finish() {
+    if (in_line_) reader_->EndLine();
+    reader_->Finish();
+  }
+
+ private:
+  PartTable& parts_;
+  OriginTable<Origins>& at_;
+  StageLog& log_;
+  const std::size_t unplayed_;  // what slot 0 held before
+  const std::size_t expected_;
+  std::optional<Reader<Origins>> reader_;
+  std::size_t taken_ = 0;  // characters before the piece
+  bool in_line_ = false;
+};
+
+}  // namespace
+
 template <typename Origins>
 int ReadScore(std::u32string_view text, PartTable& parts,
               OriginTable<Origins>& at, StageLog& log) {
-  Reader<Origins> reader(parts, at, log);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto first = static_cast<std::uint32_t>(pos);
-    reader.ReadLine(NextLine(text, &pos), first);
-  }
-  reader.Finish();
+  LineSplitter<Origins> lines(parts, at, log, text.size());
+  if (!text.empty()) lines.Take(text);
+  lines.Finish();
   return CountTracks(parts);
 }
 template int ReadScore(std::u32string_view, PartTable&,
@@ -308,6 +398,17 @@ int ReadScore(std::u32string_view text, PartTable& parts) {
   OriginTable<NoOrigins> at;
   StageLog log;
   return ReadScore(text, parts, at, log);
+}
+
+int ReadScoreBytes(std::string_view bytes, Cp932Converter& cp932,
+                   PartTable& parts) {
+  OriginTable<NoOrigins> at;
+  StageLog log;
+  // No character takes less than a byte (a mark or UTF-16 takes more).
+  LineSplitter<NoOrigins> lines(parts, at, log, bytes.size());
+  DecodeScoreInPieces(bytes, cp932, lines);
+  lines.Finish();
+  return CountTracks(parts);
 }
 
 static_assert(kFoldDropped == kDropped);

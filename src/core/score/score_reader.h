@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "score/decoding.h"
 #include "score/origins.h"
 #include "score/part_table.h"
 
@@ -25,6 +26,13 @@ template <typename Origins>
 int ReadScore(std::u32string_view text, PartTable& parts,
               OriginTable<Origins>& at, StageLog& log);
 int ReadScore(std::u32string_view text, PartTable& parts);
+
+// The same from the score file's bytes, decoded as DecodeScore decodes
+// them: each piece is folded into the parts as it is decoded, so that the
+// decoded text is never held whole (the program's conversion, which needs
+// no places).
+int ReadScoreBytes(std::string_view bytes, Cp932Converter& cp932,
+                   PartTable& parts);
 
 // What the folding rules make of one character outside a comment: a single
 // character ("D" and "E" are written "~D" and "~E"; "(" opens a comment and
