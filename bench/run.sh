@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SIZES=${SIZES:-"1 10 100"}
-KINDS="plain commands parts phrases drums names start rhythmwords"
+KINDS="plain commands parts phrases drums names start rhythmwords dense"
 RUNS=${RUNS:-5}  # runs per score; the fastest counts
 
 tools/need-packages.sh cmake ninja-build g++ libbenchmark-dev abcmidi time
@@ -23,6 +23,20 @@ MAKE_SCORE=$PWD/build/bench/bench/gakufu_make_score
 
 WORK=$(mktemp -d /tmp/gakufu-bench.XXXXXX)
 if [ -z "${KEEP:-}" ]; then trap 'rm -rf "$WORK"' EXIT; fi
+
+# Writes a score of KIND of about BYTES bytes at PATH and prints its notes.
+# The dense kind is saved as an old Windows editor saves it, in Shift-JIS
+# with CR LF (about three quarters of its UTF-8 size, so it is made larger).
+make_score() {
+  local kind=$1 bytes=$2 path=$3
+  if [ "$kind" != dense ]; then
+    "$MAKE_SCORE" "$kind" "$bytes" "$path"
+    return
+  fi
+  "$MAKE_SCORE" dense $((bytes * 13 / 10)) "$path.utf8"
+  iconv -f UTF-8 -t CP932 "$path.utf8" | sed 's/$/\r/' >"$path"
+  rm -f "$path.utf8"
+}
 
 # Runs a command RUNS times; prints "seconds peak_kb" of the fastest run.
 # The wall time is taken around /usr/bin/time, whose own figure is only
@@ -56,7 +70,7 @@ rows = {}
 for b in data["benchmarks"]:
     stage, kind = b["name"].split("/")[:2]
     rows.setdefault(stage, {})[kind] = b
-kinds = ["plain", "commands", "parts", "phrases", "drums", "names", "start", "rhythmwords"]
+kinds = ["plain", "commands", "parts", "phrases", "drums", "names", "start", "rhythmwords", "dense"]
 print("%-20s" % "stage (MB/s)" + "".join("%10s" % k for k in kinds))
 for stage, by_kind in rows.items():
     if stage == "WriteOutput":
@@ -87,7 +101,7 @@ declare -A SECS
 for size in $SIZES; do
   for kind in $KINDS; do
     score="$WORK/${kind}${size}楽譜.txt"
-    "$MAKE_SCORE" "$kind" $((size * 1000000)) "$score" >"$WORK/${kind}${size}.notes"
+    make_score "$kind" $((size * 1000000)) "$score" >"$WORK/${kind}${size}.notes"
     read -r secs kb < <(measure "$GAKUFU" "!$score")
     out="$WORK/${kind}${size}演奏.mid"
     in_bytes=$(stat -c %s "$score")
@@ -117,7 +131,7 @@ cpu_seconds() {
 printf "%-9s %9s %9s %7s\n" kind convert check ratio
 for kind in $KINDS; do
   score="$WORK/${kind}check楽譜.txt"
-  "$MAKE_SCORE" "$kind" 1000000 "$score" >/dev/null
+  make_score "$kind" 1000000 "$score" >/dev/null
   convert=$(cpu_seconds "$GAKUFU" "!$score")
   check=$(cpu_seconds "$GAKUFU" --check "$score")
   awk -v k="$kind" -v a="$convert" -v b="$check" 'BEGIN{
@@ -152,6 +166,50 @@ if [ -f "$WORK/plain10楽譜.txt" ]; then
   echo "iconv CP932 -> UTF-32LE: $iconv_secs s; iconv UTF-8 -> UTF-32LE: $iconv8_secs s"
   awk -v g="$sj_secs" -v i="$iconv_secs" -v g8="${SECS[plain.10]}" -v i8="$iconv8_secs" 'BEGIN{
     printf "gakufu / iconv: %.2f (Shift-JIS), %.2f (UTF-8)\n", g/(i>0?i:0.001), g8/(i8>0?i8:0.001)}'
+fi
+
+echo
+echo "== The dense score against iconv (one pass over the same Shift-JIS file; CPU seconds, fastest of $RUNS runs)"
+# CPU time, user + system: the program's writing waits for the disk
+# (fsync), iconv writes nothing.
+stats() {  # prints "cpu_seconds peak_kb page_faults" of the fastest run
+  local best="" line
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -f "%U %S %M %R" -o "$WORK/stats" "$@" >/dev/null 2>&1 || true
+    line=$(awk '{printf "%.3f %d %d", $1 + $2, $3, $4}' "$WORK/stats")
+    if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then
+      best=$line
+    fi
+  done
+  echo "$best"
+}
+for size in $SIZES; do
+  [ "$size" = 100 ] && continue
+  score="$WORK/densecmp${size}楽譜.txt"
+  make_score dense $((size * 1000000)) "$score" >/dev/null
+  read -r g_cpu g_kb g_faults < <(stats "$GAKUFU" "!$score")
+  read -r i_cpu _ _ < <(stats iconv -f CP932 -t UTF-32LE -o /dev/null "$score")
+  in_bytes=$(stat -c %s "$score")
+  out_bytes=$(stat -c %s "$WORK/densecmp${size}演奏.mid")
+  awk -v s="$size" -v g="$g_cpu" -v i="$i_cpu" -v kb="$g_kb" -v f="$g_faults" -v in="$in_bytes" -v out="$out_bytes" 'BEGIN{
+    printf "%2d MB (%.1f MB Shift-JIS in, %.1f MB out): gakufu %.3f s, iconv %.3f s, ratio %.2f; peak %.1f MB = %.2f x (in + out); %d page faults\n",
+      s, in/1e6, out/1e6, g, i, g/(i>0?i:0.001), kb/1024, kb*1024/(in+out), f}'
+done
+
+echo
+echo "== The page's core (WebAssembly in Node) against the program (the 1 MB dense score in UTF-8)"
+if command -v emcc >/dev/null && command -v node >/dev/null; then
+  if cmake --preset wasm >/dev/null 2>&1 && ninja -C build/wasm -j1 gakufu_web >/dev/null 2>&1; then
+    "$MAKE_SCORE" dense 1000000 "$WORK/densewasm楽譜.txt" >/dev/null
+    convert=$(cpu_seconds "$GAKUFU" "!$WORK/densewasm楽譜.txt")
+    check=$(cpu_seconds "$GAKUFU" --check --json "$WORK/densewasm楽譜.txt")
+    echo "program: conversion $convert s, check with its JSON report $check s (CPU)"
+    echo "page's core (conversion with the check's report): $(node bench/wasm_bench.mjs "$WORK/densewasm楽譜.txt")"
+  else
+    echo "(the WebAssembly build failed; skipped)"
+  fi
+else
+  echo "(no emscripten or Node here; skipped)"
 fi
 
 echo

@@ -13,6 +13,7 @@
 #include "app/read_score.h"
 #include "convert/output_name.h"
 #include "convert/conversion.h"
+#include "platform/process.h"
 #include "platform/text_decoding.h"
 #include "score/score_reader.h"
 
@@ -122,6 +123,10 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
       return ShowFailure(services, Explained(step.failed, status,
                                             FailedAction::kReadScore));
     }
+    // The run holds the file's bytes, the parts' text at four bytes a
+    // character and what the stages make of it: at most about six times
+    // the file.
+    PrepareHeap(6 * bytes.size());
     ReadScoreFile(bytes, parts);
   }  // the file's bytes are freed before the conversion needs the memory
 

@@ -3,6 +3,7 @@
 #ifndef GAKUFU_PLATFORM_PROCESS_H_
 #define GAKUFU_PLATFORM_PROCESS_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@ std::string InstalledProgramDirPrefix();
 // instead of ending the program before it can say so. Where it can, also
 // keeps the memory the process frees for its next buffers.
 void PrepareProcess();
+
+// Readies the memory for a run that will hold about `bytes` at its
+// largest: where the system offers large pages, that much of the heap is
+// given them, so that touching it costs a page fault for every two
+// megabytes instead of every four kilobytes. A small run, or one whose
+// memory cannot be had now, is left as it is.
+void PrepareHeap(std::size_t bytes);
 
 // The current directory followed by the path separator ("" if unknown).
 std::string CurrentDirPrefix();

@@ -2,9 +2,11 @@
 #include <errno.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -36,6 +38,29 @@ void PrepareProcess() {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   mallopt(M_TOP_PAD, 64 << 20);
+#endif
+}
+
+void PrepareHeap(std::size_t bytes) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  // Below this, the faults of small pages cost a few milliseconds at most.
+  constexpr std::size_t kWorthIt = std::size_t{16} << 20;
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  if (bytes < kWorthIt) return;
+  // The heap is kept (PrepareProcess): a block taken and freed at once
+  // leaves its memory at the top of the heap, where the run's buffers are
+  // then made, and the advice stays with it. The system gives large pages
+  // only where it is set to on advice, and ignores it elsewhere.
+  void* const block = std::malloc(bytes);
+  if (block == nullptr) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+  std::free(block);
+  if (last > first)
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)bytes;
 #endif
 }
 

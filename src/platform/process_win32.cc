@@ -49,6 +49,9 @@ std::vector<std::string> Arguments(int, char**) {
 // itself fails.
 void PrepareProcess() {}
 
+// Large pages on Windows need a privilege that users do not hold.
+void PrepareHeap(std::size_t) {}
+
 std::string TemporaryDirPrefix() {
   // GetTempPathW ends its answer with a backslash.
   const std::wstring dir = ReadPathLike([](wchar_t* buffer, DWORD size) {

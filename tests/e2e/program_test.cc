@@ -402,10 +402,10 @@ TEST_F(ProgramTest, OversizedScoresAndExhaustedMemoryEndWithTheBox) {
       {"1 TB score", "巨大楽譜.txt", 0, "楽譜ファイルは 128 MB までです。"},
   };
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer needs more address space
-  // The conversion needs about four times the score's size of address
-  // space (the file's bytes, its text in the parts, the program itself).
-  cases.push_back({"30 MB score in 100 MB of memory", "大楽譜.txt",
-                   rlim_t{100} << 20, "メモリが足りません。"});
+  // The file's bytes and its text in the parts (ten million kana, four
+  // bytes each) alone need more than this.
+  cases.push_back({"30 MB score in 60 MB of memory", "大楽譜.txt",
+                   rlim_t{60} << 20, "メモリが足りません。"});
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

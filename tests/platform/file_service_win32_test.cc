@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,36 @@ TEST_F(FileServiceWin32Test, ReplacesWholeAndLeavesNoTemporary) {
   Write("演奏.mid", std::string(100, 'o'));
   Write("演奏.mid", "new");
   EXPECT_EQ(Read("演奏.mid"), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"演奏.mid"});
+}
+
+// The bytes go to the disk as they are made: writing over bytes long in
+// the file and cutting it there reach the disk as well; a writer that
+// gives up (memory running out) leaves the older file and nothing else.
+TEST_F(FileServiceWin32Test, WritesWhatTheWriterMakesAsItMakesIt) {
+  const auto write = [](ByteSink& sink) {
+    for (int i = 0; i < 4096; ++i) sink.Append(std::string(256, 'a' + i % 26));
+    sink.Overwrite(3, "MTrk");
+    sink.Truncate(600000);
+    sink.Append("end");
+  };
+  std::string expected;
+  StringSink reference(&expected);
+  write(reference);
+  const std::string path = dir_ + "演奏.mid";
+  ASSERT_TRUE(files_->ReplaceFileWith(path, write).ok());
+  std::string bytes;
+  ASSERT_TRUE(files_->ReadFileBytes(path, &bytes).ok());
+  EXPECT_TRUE(bytes == expected);
+
+  EXPECT_THROW(files_->ReplaceFileWith(path,
+                                       [](ByteSink& sink) {
+                                         sink.Append(std::string(1 << 20, 'x'));
+                                         throw std::bad_alloc();
+                                       }),
+               std::bad_alloc);
+  ASSERT_TRUE(files_->ReadFileBytes(path, &bytes).ok());
+  EXPECT_TRUE(bytes == expected);
   EXPECT_EQ(Names(), std::vector<std::string>{"演奏.mid"});
 }
 

@@ -24,7 +24,8 @@ std::uint64_t LoadEight(const unsigned char* p) {
 // more than one byte. A large score should cost little per byte: ASCII goes
 // up to eight bytes at a time, kana and kanji are decoded inline, and the
 // characters go out in blocks.
-// The characters go to `emit(characters, count)` in pieces.
+// The characters go to `emit(characters, count, bytes_read)` in pieces,
+// with how many bytes were read for them and all before.
 template <typename Emit>
 bool DecodeValidUtf8(std::string_view bytes, Emit&& emit, bool* multi_byte) {
   // No sequence gives more characters than it has bytes, so a stretch of
@@ -74,7 +75,8 @@ bool DecodeValidUtf8(std::string_view bytes, Emit&& emit, bool* multi_byte) {
       *out++ = c;
       p += length;
     }
-    emit(block, static_cast<std::size_t>(out - block));
+    emit(block, static_cast<std::size_t>(out - block),
+         static_cast<std::size_t>(p - first));
     characters += static_cast<std::size_t>(out - block);
   }
   char32_t* out = block;
@@ -85,7 +87,7 @@ bool DecodeValidUtf8(std::string_view bytes, Emit&& emit, bool* multi_byte) {
     ++out;
     p += length;
   }
-  emit(block, static_cast<std::size_t>(out - block));
+  emit(block, static_cast<std::size_t>(out - block), bytes.size());
   characters += static_cast<std::size_t>(out - block);
   // Only a multi-byte character leaves fewer characters than bytes.
   *multi_byte = characters < bytes.size();
@@ -196,7 +198,7 @@ bool IsCp932LeadByte(std::uint8_t b) {
 
 namespace {
 
-// Lenient UTF-8 through `emit(characters, count)`, in pieces.
+// Lenient UTF-8 through `emit(characters, count, bytes_read)`, in pieces.
 template <typename Emit>
 void DecodeUtf8Into(std::string_view bytes, std::vector<std::size_t>* undecodable,
                     Emit&& emit) {
@@ -214,12 +216,12 @@ void DecodeUtf8Into(std::string_view bytes, std::vector<std::size_t>* undecodabl
     block[count++] = c;
     i += length == 0 ? 1 : length;
     if (count == kPiece) {
-      emit(block, count);
+      emit(block, count, i);
       emitted += count;
       count = 0;
     }
   }
-  emit(block, count);
+  emit(block, count, bytes.size());
 }
 
 }  // namespace
@@ -229,7 +231,7 @@ std::u32string DecodeUtf8(std::string_view bytes,
   std::u32string text;
   text.reserve(bytes.size());
   DecodeUtf8Into(bytes, undecodable,
-                 [&](const char32_t* characters, std::size_t count) {
+                 [&](const char32_t* characters, std::size_t count, std::size_t) {
                    text.append(characters, count);
                  });
   return text;
@@ -292,14 +294,15 @@ std::string EncodeUtf8(std::u32string_view text) {
 
 namespace {
 
-// Code page 932 through `emit(characters, count)`, in pieces; `scratch`
+// Code page 932 through `emit(characters, count, bytes_read)`, in pieces;
+// `scratch`
 // takes what the converter decodes.
 template <typename Emit>
 void DecodeCp932Into(std::string_view bytes, Cp932Converter& converter,
                      std::u32string& scratch, Emit&& emit) {
   if (!converter.available()) {
     scratch.resize(bytes.size());
-    emit(scratch.data(), converter.Convert(bytes, scratch.data()));
+    emit(scratch.data(), converter.Convert(bytes, scratch.data()), bytes.size());
     return;
   }
   // The common characters are decoded here, into blocks: a stretch of
@@ -327,7 +330,8 @@ void DecodeCp932Into(std::string_view bytes, Cp932Converter& converter,
         p += 2;
       }
     }
-    emit(block, static_cast<std::size_t>(out - block));
+    emit(block, static_cast<std::size_t>(out - block),
+         static_cast<std::size_t>(p - first));
     if (p >= stop) continue;
     // The rest goes to the converter, up to an ASCII byte that surely
     // starts a character: one after a byte that cannot lead. Kana and signs
@@ -342,7 +346,8 @@ void DecodeCp932Into(std::string_view bytes, Cp932Converter& converter,
     emit(scratch.data(),
          converter.Convert(
              bytes.substr(static_cast<std::size_t>(p - first), rest),
-             scratch.data()));
+             scratch.data()),
+         static_cast<std::size_t>(rest_end - first));
     p = rest_end;
   }
 }
@@ -354,7 +359,7 @@ std::u32string DecodeCp932(std::string_view bytes, Cp932Converter& converter) {
   text.reserve(bytes.size());  // never more characters than bytes
   std::u32string scratch;
   DecodeCp932Into(bytes, converter, scratch,
-                  [&](const char32_t* characters, std::size_t count) {
+                  [&](const char32_t* characters, std::size_t count, std::size_t) {
                     text.append(characters, count);
                   });
   return text;
@@ -388,10 +393,15 @@ std::size_t Cp932TableConverter::Convert(std::string_view bytes,
 ScoreEncoding DecodeScoreInPieces(std::string_view bytes, Cp932Converter& cp932,
                                   DecodedPieces& out,
                                   std::vector<std::size_t>* undecodable) {
-  const auto take = [&out](const char32_t* characters, std::size_t count) {
-    if (count != 0) out.Take(std::u32string_view(characters, count));
+  // The bytes read count from the file's start, its mark included.
+  std::size_t mark = 0;
+  const auto take = [&out, &mark](const char32_t* characters, std::size_t count,
+                                  std::size_t bytes_read) {
+    if (count != 0)
+      out.Take(std::u32string_view(characters, count), mark + bytes_read);
   };
   if (bytes.starts_with("\xEF\xBB\xBF")) {
+    mark = 3;
     DecodeUtf8Into(bytes.substr(3), undecodable, take);
     return ScoreEncoding::kUtf8;
   }
@@ -399,7 +409,7 @@ ScoreEncoding DecodeScoreInPieces(std::string_view bytes, Cp932Converter& cp932,
     const bool big_endian = bytes[0] == '\xFE';
     const std::u32string text =
         DecodeUtf16(bytes.substr(2), big_endian, undecodable);
-    take(text.data(), text.size());
+    take(text.data(), text.size(), bytes.size());
     return big_endian ? ScoreEncoding::kUtf16BigEndian
                       : ScoreEncoding::kUtf16LittleEndian;
   }
@@ -419,7 +429,9 @@ DecodedScore DecodeScore(std::string_view bytes, Cp932Converter& cp932) {
   class Kept final : public DecodedPieces {
    public:
     explicit Kept(std::u32string& text) : text_(text) {}
-    void Take(std::u32string_view piece) override { text_.append(piece); }
+    void Take(std::u32string_view piece, std::size_t) override {
+      text_.append(piece);
+    }
     void Restart() override { text_.clear(); }
 
    private:

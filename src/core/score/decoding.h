@@ -60,8 +60,9 @@ struct DecodedScore {
 class DecodedPieces {
  public:
   virtual ~DecodedPieces() = default;
-  // The next characters of the text.
-  virtual void Take(std::u32string_view piece) = 0;
+  // The next characters of the text, and how many of the file's bytes
+  // were read for them and all before them.
+  virtual void Take(std::u32string_view piece, std::size_t bytes_read) = 0;
   // What was taken so far was read in the wrong encoding (a Shift-JIS file
   // that began like UTF-8): the text starts again.
   virtual void Restart() = 0;

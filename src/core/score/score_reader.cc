@@ -328,7 +328,9 @@ class LineSplitter final : public DecodedPieces {
     reader_.emplace(parts_, at_, log_);
   }
 
-  void Take(std::u32string_view piece) override {
+  // `read` is how much of the text (in the unit of `expected`) this piece
+  // and all before it make.
+  void Take(std::u32string_view piece, std::size_t read) override {
     // (A CR LF that falls between two pieces reads as a line end and an
     // empty line, which adds nothing to any part.)
     std::size_t pos = 0;
@@ -337,13 +339,15 @@ class LineSplitter final : public DecodedPieces {
       const std::u32string_view line = NextLine(piece, &pos);
       if (!in_line_) reader_->BeginLine();
       in_line_ = true;
-      reader_->Fold(line, static_cast<std::uint32_t>(taken_ + start), Share());
+      reader_->Fold(line, static_cast<std::uint32_t>(taken_ + start),
+                    Share(read, piece.size(), start));
       const std::size_t line_end = start + line.size();
       if (line_end == piece.size()) break;  // the line goes on
       reader_->EndLine();
       in_line_ = false;
     }
     taken_ += piece.size();
+    read_ = read;
   }
 
   void Restart() override {
@@ -352,14 +356,22 @@ class LineSplitter final : public DecodedPieces {
     log_ = StageLog();
     reader_.emplace(parts_, at_, log_);
     taken_ = 0;
+    read_ = 0;
     in_line_ = false;
   }
 
-  // A part's expected growth, from what was read so far: none to go on in
-  // the first sixteenth of the text, where parts may not have begun.
-  double Share() const {
-    if (expected_ == 0 || taken_ < expected_ / 16 || taken_ == 0) return 0;
-    return static_cast<double>(expected_) / static_cast<double>(taken_);
+  // How much a part can expect to grow, from how much of the text was read
+  // when the line at `start` of a piece that ends at `read` began: none
+  // to go on in the first sixteenth, where parts may not have begun.
+  double Share(std::size_t read, std::size_t piece, std::size_t start) const {
+    const double at =
+        static_cast<double>(read_) +
+        static_cast<double>(read - read_) * static_cast<double>(start) /
+            static_cast<double>(piece);
+    if (expected_ == 0 || at < static_cast<double>(expected_) / 16) return 0;
+    // A quarter more than the share promises: parts are seldom spread
+    // evenly, and a part that outgrows its room moves whole.
+    return 1.25 * static_cast<double>(expected_) / at;
   }
 
   // Ends the last line and reports what was left open.
@@ -376,6 +388,7 @@ class LineSplitter final : public DecodedPieces {
   const std::size_t expected_;
   std::optional<Reader<Origins>> reader_;
   std::size_t taken_ = 0;  // characters before the piece
+  std::size_t read_ = 0;   // the text read before the piece
   bool in_line_ = false;
 };
 
@@ -385,7 +398,7 @@ template <typename Origins>
 int ReadScore(std::u32string_view text, PartTable& parts,
               OriginTable<Origins>& at, StageLog& log) {
   LineSplitter<Origins> lines(parts, at, log, text.size());
-  if (!text.empty()) lines.Take(text);
+  if (!text.empty()) lines.Take(text, text.size());
   lines.Finish();
   return CountTracks(parts);
 }
