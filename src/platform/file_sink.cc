@@ -8,7 +8,7 @@ namespace gakufu {
 
 bool BufferedFileSink::Flush() {
   if (used_ != 0 && !failed_)
-    failed_ = !file_.WriteAt(buffer_at_, std::string_view(buffer_.data(), used_));
+    failed_ = !file_.WriteAt(buffer_at_, std::string_view(buffer_.get(), used_));
   buffer_at_ += used_;
   used_ = 0;
   return !failed_;
@@ -16,16 +16,16 @@ bool BufferedFileSink::Flush() {
 
 void BufferedFileSink::Append(std::string_view bytes) {
   if (failed_) return;
-  if (bytes.size() > buffer_.size() - used_) {
+  if (bytes.size() > capacity_ - used_) {
     Flush();
-    if (bytes.size() >= buffer_.size()) {
+    if (bytes.size() >= capacity_) {
       // A block as large as the buffer goes to the file as it is.
       if (!failed_) failed_ = !file_.WriteAt(buffer_at_, bytes);
       buffer_at_ += bytes.size();
       return;
     }
   }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
@@ -41,7 +41,7 @@ void BufferedFileSink::Overwrite(std::size_t offset, std::string_view bytes) {
     offset += in_file;
   }
   if (!bytes.empty() && !failed_) {
-    std::memcpy(buffer_.data() + (offset - buffer_at_), bytes.data(),
+    std::memcpy(buffer_.get() + (offset - buffer_at_), bytes.data(),
                 bytes.size());
   }
 }

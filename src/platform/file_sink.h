@@ -8,8 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "midi/byte_sink.h"
 
@@ -34,7 +34,9 @@ class BufferedFileSink final : public ByteSink {
 
   explicit BufferedFileSink(FileBlocks& file,
                             std::size_t buffer_bytes = kDefaultBufferBytes)
-      : file_(file), buffer_(buffer_bytes) {}
+      : file_(file),
+        buffer_(new char[buffer_bytes]),  // never read before written
+        capacity_(buffer_bytes) {}
 
   void Append(std::string_view bytes) override;
   void Overwrite(std::size_t offset, std::string_view bytes) override;
@@ -48,7 +50,8 @@ class BufferedFileSink final : public ByteSink {
   bool Flush();
 
   FileBlocks& file_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
   std::size_t used_ = 0;
   std::uint64_t buffer_at_ = 0;  // where buffer_[0] goes in the file
   bool failed_ = false;

@@ -395,14 +395,31 @@ ScoreEncoding DecodeScoreInPieces(std::string_view bytes, Cp932Converter& cp932,
                                   std::vector<std::size_t>* undecodable) {
   // The bytes read count from the file's start, its mark included.
   std::size_t mark = 0;
-  const auto take = [&out, &mark](const char32_t* characters, std::size_t count,
-                                  std::size_t bytes_read) {
-    if (count != 0)
+  // The decoders' small blocks gather into pieces of up to kPiece
+  // characters: the reader pays for each piece, and more for a line that
+  // two pieces share.
+  constexpr std::size_t kPiece = std::size_t{1} << 14;
+  std::u32string staged;
+  staged.reserve(kPiece);
+  std::size_t staged_read = 0;
+  const auto flush = [&] {
+    if (!staged.empty()) out.Take(staged, staged_read);
+    staged.clear();
+  };
+  const auto take = [&](const char32_t* characters, std::size_t count,
+                        std::size_t bytes_read) {
+    if (staged.size() + count > kPiece) flush();
+    if (count > kPiece) {
       out.Take(std::u32string_view(characters, count), mark + bytes_read);
+      return;
+    }
+    staged.append(characters, count);
+    staged_read = mark + bytes_read;
   };
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     mark = 3;
     DecodeUtf8Into(bytes.substr(3), undecodable, take);
+    flush();
     return ScoreEncoding::kUtf8;
   }
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
@@ -410,17 +427,22 @@ ScoreEncoding DecodeScoreInPieces(std::string_view bytes, Cp932Converter& cp932,
     const std::u32string text =
         DecodeUtf16(bytes.substr(2), big_endian, undecodable);
     take(text.data(), text.size(), bytes.size());
+    flush();
     return big_endian ? ScoreEncoding::kUtf16BigEndian
                       : ScoreEncoding::kUtf16LittleEndian;
   }
   bool multi_byte = false;
-  if (DecodeValidUtf8(bytes, take, &multi_byte) && multi_byte)
+  if (DecodeValidUtf8(bytes, take, &multi_byte) && multi_byte) {
+    flush();
     return ScoreEncoding::kUtf8;
+  }
   // Plain ASCII reads the same either way; Shift-JIS text almost never
   // passes as UTF-8, and fails within its first characters.
+  staged.clear();
   out.Restart();
   std::u32string scratch;
   DecodeCp932Into(bytes, cp932, scratch, take);
+  flush();
   return ScoreEncoding::kCp932;
 }
 

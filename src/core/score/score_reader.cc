@@ -186,9 +186,11 @@ class Reader {
   // A line arrives in pieces: BeginLine, then Fold for each piece (`first`
   // the place of its first character), then EndLine.
   void BeginLine() { line_start_ = parts_[current_part_].size(); }
-  // `share` is how much of the whole text the part can expect to hold for
-  // each character it holds now (0: unknown).
-  void Fold(std::u32string_view piece, std::uint32_t first, double share) {
+  // `share()` is how much of the whole text the part can expect to hold
+  // for each character it holds now (0: unknown), asked only when the part
+  // must grow.
+  template <typename Share>
+  void Fold(std::u32string_view piece, std::uint32_t first, Share&& share) {
     std::u32string& part = parts_[current_part_];
     // A part that must grow is given room for what its share of the text
     // read so far promises for the whole: it is copied once or twice, not
@@ -198,7 +200,7 @@ class Reader {
     if (needed > part.capacity()) {
       part.reserve(std::max({needed, 2 * part.capacity(),
                              static_cast<std::size_t>(
-                                 static_cast<double>(part.size()) * share)}));
+                                 static_cast<double>(part.size()) * share())}));
     }
     // The line is folded straight onto the end of the current part and
     // taken back off when it turns out to be a marker or a part switch:
@@ -339,8 +341,9 @@ class LineSplitter final : public DecodedPieces {
       const std::u32string_view line = NextLine(piece, &pos);
       if (!in_line_) reader_->BeginLine();
       in_line_ = true;
-      reader_->Fold(line, static_cast<std::uint32_t>(taken_ + start),
-                    Share(read, piece.size(), start));
+      reader_->Fold(line, static_cast<std::uint32_t>(taken_ + start), [&] {
+        return Share(read, piece.size(), start);
+      });
       const std::size_t line_end = start + line.size();
       if (line_end == piece.size()) break;  // the line goes on
       reader_->EndLine();
