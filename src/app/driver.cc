@@ -110,6 +110,11 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
   PartTable parts;
   {
     step.failed = Quoted("楽譜ファイル", score_path) + "を読み込めませんでした";
+    // The run holds the file's bytes, the parts' text at four bytes a
+    // character and what the stages make of it: at most about six times
+    // the file.
+    const std::uint64_t size = services.files->FileSize(score_path);
+    if (size <= kMaxScoreBytes) PrepareHeap(static_cast<std::size_t>(6 * size));
     std::string bytes;
     Status status = ReadSteadyBytes(*services.files, score_path, &bytes);
     if (!status.ok()) {
@@ -123,10 +128,6 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
       return ShowFailure(services, Explained(step.failed, status,
                                             FailedAction::kReadScore));
     }
-    // The run holds the file's bytes, the parts' text at four bytes a
-    // character and what the stages make of it: at most about six times
-    // the file.
-    PrepareHeap(6 * bytes.size());
     ReadScoreFile(bytes, parts);
   }  // the file's bytes are freed before the conversion needs the memory
 

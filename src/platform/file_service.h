@@ -44,6 +44,9 @@ class FileService {
   virtual Status ReadFileBytes(const std::string& path,
                                std::string* bytes) = 0;
   virtual bool GetFileDates(const std::string& path, FileDates* dates) = 0;
+  // The size of the file at `path` in bytes, 0 when there is none (a hint
+  // for the memory a run will need; the read is what counts).
+  virtual std::uint64_t FileSize(const std::string& path) = 0;
   // True when both paths name one existing file, however they are spelt
   // (through links, other letter cases, "..", another mount of it).
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;

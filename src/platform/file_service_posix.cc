@@ -295,6 +295,14 @@ class PosixFileService : public FileService {
     return Status::Ok();
   }
 
+  std::uint64_t FileSize(const std::string& path) override {
+    struct stat info;
+    if (HoldsNul(path) || stat(path.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+      return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
   bool GetFileDates(const std::string& path, FileDates* dates) override {
     if (HoldsNul(path)) return false;
     struct statx st;

@@ -221,6 +221,16 @@ class Win32FileService : public FileService {
     return Status::Ok();
   }
 
+  std::uint64_t FileSize(const std::string& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard,
+                              &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return 0;
+    return static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
+           data.nFileSizeLow;
+  }
+
   bool GetFileDates(const std::string& path, FileDates* dates) override {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard,

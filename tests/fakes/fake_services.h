@@ -81,6 +81,12 @@ class FakeFileService : public FileService {
     *bytes = it->second.bytes;
     return Status::Ok();
   }
+  std::uint64_t FileSize(const std::string& path) override {
+    const std::string entry = Resolve(path);
+    if (auto size = sizes.find(entry); size != sizes.end()) return size->second;
+    auto it = files.find(entry);
+    return it == files.end() ? 0 : it->second.bytes.size();
+  }
   bool GetFileDates(const std::string& path, FileDates* dates) override {
     const std::string entry = Resolve(path);
     if (auto folder = folders.find(entry); folder != folders.end()) {
