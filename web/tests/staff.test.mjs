@@ -29,8 +29,12 @@ const browser = await launch();
 const page = await openPage(browser, server.url);
 await page.waitForFunction(() => document.querySelectorAll('#tracks tbody tr').length > 0);
 
-// The notes drawn on the staff, by their ids (which name their text).
-const staffNotes = () => page.evaluate(() => [...document.querySelectorAll('#staff g.note')].map((e) => e.id));
+// The notes drawn on the staff, by their ids (which name their text), of
+// the systems engraved from the latest text (a system still showing an
+// older text until its own arrives is marked stale).
+const FRESH = '#staff > .staff-page:not(.stale) g.note';
+const staffNotes = () => page.evaluate((f) => [...document.querySelectorAll(f)].map((e) => e.id), FRESH);
+const freshCount = (n) => page.waitForFunction(([f, count]) => document.querySelectorAll(f).length === count, [FRESH, n]);
 const marked = (kind) => page.evaluate((k) => [...document.querySelectorAll(`#staff g.note.${k}`)].map((e) => e.id), kind);
 
 async function clickNote(id) {
@@ -55,25 +59,25 @@ await run([
     assert.equal(await page.getAttribute('#tab-staff', 'aria-selected'), 'true');
     assert.ok(await page.isHidden('#roll-view'));
     await typeScore('ぱーと1\nど4れ4み4');
-    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 3);
+    await freshCount(3);
     await page.keyboard.insertText('ふぁ4');
-    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 4);
+    await freshCount(4);
     // Ids carry each note's text: ふぁ4 on line 2 from column 7 to 10.
     assert.ok((await staffNotes()).some((id) => id.startsWith('n2_7_2_10_')), String(await staffNotes()));
     // A 2 KB score: how long the staff takes after its conversion.
     const long = `ぱーと1\nてんぽ120\n${'ど4れ4み4ふぁ4|そ4ら4し4上ど4下|'.repeat(40)}\n`;
     await typeScore(long);
-    const ms = await page.evaluate(async () => {
+    const ms = await page.evaluate(async (f) => {
       const started = performance.now();
-      while (document.querySelectorAll('#staff g.note').length < 320) await new Promise((r) => setTimeout(r, 5));
+      while (document.querySelectorAll(f).length < 320) await new Promise((r) => setTimeout(r, 5));
       return performance.now() - started;
-    });
+    }, FRESH);
     console.log(`     staff of a ${new TextEncoder().encode(long).length}-byte score shown ${ms.toFixed(0)} ms after the last keystroke`);
   }],
 
   ['a click on a note puts the caret on its text, and the note at the caret is marked', async () => {
     await typeScore('ぱーと1\nど4れ4み4');
-    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 3);
+    await freshCount(3);
     const [, second] = await staffNotes();
     await clickNote(second);
     assert.deepEqual(await page.evaluate(() => window.gakufu.caret), { line: 2, column: 3 });
@@ -88,7 +92,7 @@ await run([
 
   ['the notes playing are marked on the staff, and nothing once stopped', async () => {
     await typeScore('ぱーと1\nてんぽ60\nど4れ4み4ふぁ4そ4');
-    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 5);
+    await freshCount(5);
     await page.evaluate(() => window.gakufu.soundBankReady);
     await page.click('#play');
     await page.waitForFunction(() => document.querySelectorAll('#staff g.note.playing').length > 0);
