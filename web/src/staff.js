@@ -93,7 +93,10 @@ export class Staff {
 
   // A part of an engraving: the systems it brings take their places; the
   // ones not yet come keep the older picture, marked stale, until theirs
-  // arrives (so that the view does not jump while the rest is drawn).
+  // arrives (so that the view does not jump while the rest is drawn). The
+  // first part may be a preview of the systems in view (engraved from
+  // their measures alone); the whole score's layout, which follows, says
+  // how many systems there are.
   place(data) {
     if (data.id < this.shownId) return;
     if (data.error) {
@@ -109,19 +112,21 @@ export class Staff {
       this.milliseconds = data.milliseconds;
       for (const [id] of this.sent) if (id < data.id) this.finish(id, { superseded: true });
       this.container.querySelector('.staff-loading')?.remove();
-      const systems = [...this.container.querySelectorAll(':scope > .staff-page')];
-      for (const system of systems.slice(data.count)) system.remove();
-      for (const system of systems) system.classList.add('stale');
-      for (let i = systems.length; i < data.count; ++i) {
-        const system = document.createElement('div');
-        system.className = 'staff-page stale';
-        this.container.append(system);
-      }
     }
-    const systems = this.container.querySelectorAll(':scope > .staff-page');
+    const pages = this.container.querySelectorAll(':scope > .staff-page');
+    if (fresh || data.count !== undefined) for (const page of pages) page.classList.add('stale');
+    const reached = Math.max(...data.pages.map(([page]) => page));
+    const count = data.count ?? (data.ends ? reached : Math.max(pages.length, reached));
+    for (const page of [...pages].slice(count)) page.remove();
+    for (let i = pages.length; i < count; ++i) {
+      const page = document.createElement('div');
+      page.className = 'staff-page stale';
+      this.container.append(page);
+    }
+    const now = this.container.querySelectorAll(':scope > .staff-page');
     for (const [page, svg] of data.pages) {
-      systems[page - 1].innerHTML = svg;
-      systems[page - 1].classList.remove('stale');
+      now[page - 1].innerHTML = svg;
+      now[page - 1].classList.remove('stale');
     }
     this.index();
     if (fresh || data.done) this.onShown?.();
@@ -143,6 +148,9 @@ export class Staff {
   // When each note of the staff shown sounds, from its tempo marks (the
   // moments of the MIDI file), asked once before playing.
   async time() {
+    // The engraver lays out the whole score now rather than after a pause
+    // in the typing.
+    this.worker?.postMessage({ hurry: true });
     await this.engraving;
     const engraved = this.shownXml;
     if (!engraved) return;

@@ -45,6 +45,18 @@ async function clickNote(id) {
   await page.mouse.click(box.x, box.y);
 }
 
+// Waits until the staff shows the newest text in every system (the last
+// key's text converted first).
+async function settle() {
+  await page.waitForTimeout(400);
+  await page.waitForFunction(() => {
+    const last = (name) => performance.getEntriesByName(name).at(-1);
+    const asked = last('gakufu-staff-asked');
+    const done = last('gakufu-staff-done');
+    return asked && done && done.detail >= asked.detail && !document.querySelector('#staff > .staff-page.stale');
+  }, null, { timeout: 30000 });
+}
+
 async function typeScore(text) {
   await page.click('#editor .cm-content');
   await page.keyboard.press('Control+A');
@@ -64,15 +76,34 @@ await run([
     await freshCount(4);
     // Ids carry each note's text: ふぁ4 on line 2 from column 7 to 10.
     assert.ok((await staffNotes()).some((id) => id.startsWith('n2_7_2_10_')), String(await staffNotes()));
-    // A 2 KB score: how long the staff takes after its conversion.
+    // How soon the staff follows is measured by bench.mjs.
+  }],
+
+  ['typing anywhere in a long score: the systems follow the newest text, every one engraved from it in the end', async () => {
     const long = `ぱーと1\nてんぽ120\n${'ど4れ4み4ふぁ4|そ4ら4し4上ど4下|'.repeat(40)}\n`;
+    await page.click('#tab-staff');
     await typeScore(long);
-    const ms = await page.evaluate(async (f) => {
-      const started = performance.now();
-      while (document.querySelectorAll(f).length < 320) await new Promise((r) => setTimeout(r, 5));
-      return performance.now() - started;
-    }, FRESH);
-    console.log(`     staff of a ${new TextEncoder().encode(long).length}-byte score shown ${ms.toFixed(0)} ms after the last keystroke`);
+    await settle();
+    assert.equal((await staffNotes()).length, 320);
+    // Keys typed quickly, in a system in the middle (the caret put there by
+    // a click on its first note), then at the very end, where they make a
+    // new system.
+    const pages = await page.$$('#staff > .staff-page');
+    await pages[10].scrollIntoViewIfNeeded();
+    await clickNote(await pages[10].$eval('g.note', (e) => e.id));
+    for (const key of ['ら', '8', 'し', '8']) await page.keyboard.type(key);
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('End');
+    await page.keyboard.type('ど1|れ1|み1|ふぁ1|そ1|');
+    await settle();
+    const text = await page.evaluate(() => window.gakufu.getText());
+    assert.ok(text.includes('ら8し8ど4'), text.slice(0, 200));
+    const xml = programSheet(text, '長い曲楽譜.txt').toString();
+    const expected = [...xml.matchAll(/<note id="([^"]+)"/g)].map((m) => m[1]);
+    assert.equal(expected.length, 327);
+    assert.deepEqual((await staffNotes()).sort(), expected.sort());
+    assert.equal(await page.$$eval('#staff > .staff-page.stale', (e) => e.length), 0);
   }],
 
   ['a click on a note puts the caret on its text, and the note at the caret is marked', async () => {
@@ -115,12 +146,20 @@ await run([
     }
   }],
 
-  ['printing puts the staff alone on A4 pages', async () => {
-    await page.evaluate(() => { window.printed = 0; window.print = () => { window.printed += document.querySelectorAll('#staff-print svg').length; }; });
+  ['printing puts the whole staff alone on A4 pages, whatever the screen shows of it', async () => {
+    await typeScore(`ぱーと1\n${'ど4れ4み4ふぁ4|そ4ら4し4上ど4下|'.repeat(40)}\n`);
+    await settle();
+    await page.evaluate(() => {
+      window.printed = null;
+      window.print = () => {
+        window.printed = { pages: document.querySelectorAll('#staff-print svg').length, notes: document.querySelectorAll('#staff-print g.note').length };
+      };
+    });
     await page.click('#print-staff');
-    await page.waitForFunction(() => window.printed > 0);
-    const pdf = await page.evaluate(() => document.getElementById('staff-print').innerHTML.length);
-    assert.ok(pdf > 1000);
+    await page.waitForFunction(() => window.printed !== null);
+    const printed = await page.evaluate(() => window.printed);
+    assert.equal(printed.notes, 320);
+    assert.ok(printed.pages >= 2, JSON.stringify(printed));
   }],
 ]);
 
