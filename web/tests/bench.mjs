@@ -169,14 +169,12 @@ try {
           await page.click('.cm-content');
           await page.keyboard.press('Control+End');
         } else {
-          // A note of the middle system, clicked: the caret goes to its text.
-          await page.evaluate(() => {
-            const pages = document.querySelectorAll('#staff > .staff-page');
-            pages[Math.floor(pages.length / 2)].scrollIntoView({ block: 'center' });
-          });
+          // The middle note of the staff, clicked: the caret goes to its text.
           const box = await page.evaluate(() => {
-            const pages = document.querySelectorAll('#staff > .staff-page');
-            const r = pages[Math.floor(pages.length / 2)].querySelector('g.note .notehead').getBoundingClientRect();
+            const notes = document.querySelectorAll('#staff g.note');
+            const note = notes[Math.floor(notes.length / 2)];
+            note.scrollIntoView({ block: 'center' });
+            const r = note.querySelector('.notehead').getBoundingClientRect();
             return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
           });
           await page.mouse.click(box.x, box.y);
