@@ -77,13 +77,12 @@ export class Staff {
   inView() {
     const systems = this.container.querySelectorAll(':scope > .staff-page');
     if (systems.length === 0) return [1, 2];
-    const top = this.container.scrollTop;
-    const bottom = top + this.container.clientHeight;
+    const view = this.container.getBoundingClientRect();
     let first = 0;
     let last = 0;
     systems.forEach((system, i) => {
-      const y = system.offsetTop - this.container.offsetTop;
-      if (y + system.offsetHeight > top && y < bottom) {
+      const box = system.getBoundingClientRect();
+      if (box.bottom > view.top && box.top < view.bottom) {
         first ||= i + 1;
         last = i + 1;
       }
