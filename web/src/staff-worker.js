@@ -142,8 +142,8 @@ async function engraveLatest() {
 // Each toolkit keeps its options from one text to the next; they are set
 // again only when the view's width changes.
 const optionsSet = new Map();
-function setScreenOptions(engraver, width, breaks) {
-  const wantedOptions = JSON.stringify({ ...options(false, width), breaks });
+function setScreenOptions(engraver, width, breaks, more = {}) {
+  const wantedOptions = JSON.stringify({ ...options(false, width), breaks, ...more });
   if (optionsSet.get(engraver) !== wantedOptions) {
     engraver.setOptions(JSON.parse(wantedOptions));
     optionsSet.set(engraver, wantedOptions);
@@ -190,12 +190,16 @@ function preview({ id, xml, width, caret, visible }) {
   for (let next = lastLast + 1; next <= to; next += span) starts.push(next);
   const cut = cutMeasures(xml, from, to, starts);
   if (!cut) return false;
-  setScreenOptions(previewer, width, 'encoded');
+  // Where the cut reaches the score's end, no system follows its own;
+  // elsewhere its last system is a full one, spread to the width as the
+  // whole score's are (Verovio spreads a last system only when it is
+  // nearly full).
+  const ends = to >= lastMeasure(xml);
+  // (0.8 is Verovio's own; options set once stay set until set again.)
+  setScreenOptions(previewer, width, 'encoded', { minLastJustification: ends ? 0.8 : 0 });
   if (!previewer.loadData(cut)) return false;
   const pages = [];
   for (let page = 1; page <= previewer.getPageCount(); ++page) pages.push([low + page - 1, previewer.renderToSVG(page)]);
-  // Where the cut reaches the score's end, no system follows its own.
-  const ends = to >= lastMeasure(xml);
   self.postMessage({ id, pages, preview: true, ends, milliseconds: performance.now() - started });
   return true;
 }
