@@ -123,7 +123,7 @@ async function engraveLatest() {
     const job = wanted;
     wanted = null;
     try {
-      if (preview(job)) {
+      if (tryPreview(job)) {
         for (let left = QUIET - (performance.now() - lastRequest); !wanted && !hurried && left > 0; left = QUIET - (performance.now() - lastRequest)) await pause(left);
         if (wanted) {
           self.postMessage({ id: job.id, superseded: true });
@@ -202,6 +202,16 @@ function preview({ id, xml, width, caret, visible }) {
   for (let page = 1; page <= previewer.getPageCount(); ++page) pages.push([low + page - 1, previewer.renderToSVG(page)]);
   self.postMessage({ id, pages, preview: true, ends, milliseconds: performance.now() - started });
   return true;
+}
+
+// A preview that fails leaves the work to the whole score's engraving.
+function tryPreview(job) {
+  try {
+    return preview(job);
+  } catch (error) {
+    console.warn('staff preview:', error);
+    return false;
+  }
 }
 
 async function engrave({ id, xml, width, caret, visible }) {
