@@ -12,6 +12,7 @@ bash tools/build-web.sh
 }
 node web/tests/page.test.mjs
 node web/tests/staff.test.mjs
+node web/tests/staff-cut.test.mjs
 # The same tests on each engine; screenshots at an iPad's sizes go to
 # build/web-screens.
 node web/tests/engines.test.mjs chromium firefox webkit

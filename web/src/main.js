@@ -776,6 +776,7 @@ function wireControls() {
   roll.onNoteClick = (note) => note.at && putCaret(note.at);
   staff.onNoteClick = putCaret;
   staff.onShown = () => staff.markCaret(caretAt());
+  staff.caret = caretAt;
   player.onState = showBank;
 }
 

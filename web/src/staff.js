@@ -13,9 +13,13 @@ export class Staff {
     this.marked = new Set();
     this.onNoteClick = null; // ({ line, column }) => void
     this.milliseconds = 0;
-    this.shownXml = null;
-    this.engraving = null;
-    this.pendingXml = null;
+    this.shownXml = null;    // the text whose engraving is on screen
+    this.shownId = 0;
+    this.requestedXml = null;
+    this.engraving = null;   // settles once the newest text is engraved
+    this.engraved = new Set(); // ids of the engravings asked for
+    this.sent = new Map();   // their texts, by id
+    this.caret = null;       // () => { line, column }, the system drawn first
     this.onShown = null;
     // A click on a note, or near one (a note head is small on a phone),
     // takes the caret to its text.
@@ -27,15 +31,23 @@ export class Staff {
   }
 
   // Starts the engraver (and its download) on first use.
+  start() {
+    if (this.worker) return;
+    this.worker = new Worker(this.workerUrl, { type: 'module' });
+    this.worker.onmessage = ({ data }) => {
+      if (this.engraved.has(data.id)) {
+        if (data.superseded) this.finish(data.id, data);
+        else this.place(data);
+        return;
+      }
+      const done = this.waiting.get(data.id);
+      this.waiting.delete(data.id);
+      if (done) done(data);
+    };
+  }
+
   request(message) {
-    if (!this.worker) {
-      this.worker = new Worker(this.workerUrl, { type: 'module' });
-      this.worker.onmessage = ({ data }) => {
-        const done = this.waiting.get(data.id);
-        this.waiting.delete(data.id);
-        if (done) done(data);
-      };
-    }
+    this.start();
     const id = this.nextId++;
     return new Promise((resolve) => {
       this.waiting.set(id, resolve);
@@ -43,42 +55,104 @@ export class Staff {
     });
   }
 
-  // Engraves `xml`. While one is being engraved, only the latest of the
-  // texts typed meanwhile waits its turn.
-  async show(xml) {
-    if (xml === this.shownXml) return;
-    if (this.engraving) {
-      this.pendingXml = xml;
-      return this.engraving;
-    }
-    this.engraving = this.engrave(xml);
-    await this.engraving;
-    this.engraving = null;
-    const pending = this.pendingXml;
-    this.pendingXml = null;
-    if (pending) await this.show(pending);
+  // Engraves `xml`, one system a picture: those in view come first, the
+  // rest after. Every text typed is sent at once; the engraver drops what
+  // a newer text makes stale, so the staff never waits for an old one.
+  show(xml) {
+    if (xml === this.requestedXml) return this.engraving;
+    this.requestedXml = xml;
+    this.start();
+    const id = this.nextId++;
+    this.engraved.add(id);
+    this.engraving = new Promise((resolve) => this.waiting.set(id, resolve));
+    this.worker.postMessage({ id, xml, width: this.container.clientWidth || 600, caret: this.caret?.() ?? null, visible: this.inView() });
+    this.sent.set(id, xml);
+    // For the page's timings: a text handed to the engraver, its systems in
+    // view on screen, and all of them.
+    performance.mark('gakufu-staff-asked', { detail: id });
+    return this.engraving;
   }
 
-  async engrave(xml) {
-    const reply = await this.request({ xml, width: this.container.clientWidth || 600 });
-    if (reply.error) {
+  // The systems on screen, as [first, last], counted from 1.
+  inView() {
+    const systems = this.container.querySelectorAll(':scope > .staff-page');
+    if (systems.length === 0) return [1, 2];
+    const view = this.container.getBoundingClientRect();
+    let first = 0;
+    let last = 0;
+    systems.forEach((system, i) => {
+      const box = system.getBoundingClientRect();
+      if (box.bottom > view.top && box.top < view.bottom) {
+        first ||= i + 1;
+        last = i + 1;
+      }
+    });
+    return first ? [first, last] : [1, 2];
+  }
+
+  // A part of an engraving: the systems it brings take their places; the
+  // ones not yet come keep the older picture, marked stale, until theirs
+  // arrives (so that the view does not jump while the rest is drawn). The
+  // first part may be a preview of the systems in view (engraved from
+  // their measures alone); the whole score's layout, which follows, says
+  // how many systems there are.
+  place(data) {
+    if (data.id < this.shownId) return;
+    if (data.error) {
       this.container.textContent = '五線譜を描けませんでした。';
-      console.error('staff:', reply.error);
+      console.error('staff:', data.error);
+      this.finish(data.id, data);
       return;
     }
-    this.shownXml = xml;
-    this.milliseconds = reply.milliseconds;
-    this.container.innerHTML = reply.pages.join('');
+    const fresh = data.id > this.shownId;
+    if (fresh) {
+      this.shownId = data.id;
+      this.shownXml = this.sent.get(data.id);
+      this.milliseconds = data.milliseconds;
+      for (const [id] of this.sent) if (id < data.id) this.finish(id, { superseded: true });
+      this.container.querySelector('.staff-loading')?.remove();
+    }
+    const pages = this.container.querySelectorAll(':scope > .staff-page');
+    if (fresh || data.count !== undefined) for (const page of pages) page.classList.add('stale');
+    const reached = Math.max(...data.pages.map(([page]) => page));
+    const count = data.count ?? (data.ends ? reached : Math.max(pages.length, reached));
+    for (const page of [...pages].slice(count)) page.remove();
+    for (let i = pages.length; i < count; ++i) {
+      const page = document.createElement('div');
+      page.className = 'staff-page stale';
+      this.container.append(page);
+    }
+    const now = this.container.querySelectorAll(':scope > .staff-page');
+    for (const [page, svg] of data.pages) {
+      now[page - 1].innerHTML = svg;
+      now[page - 1].classList.remove('stale');
+    }
     this.index();
-    this.onShown?.();
+    if (fresh || data.done) this.onShown?.();
+    if (fresh) performance.mark('gakufu-staff-shown', { detail: { id: data.id, worker: data.milliseconds } });
+    if (data.done) {
+      performance.mark('gakufu-staff-done', { detail: data.id });
+      this.finish(data.id, data);
+    }
+  }
+
+  finish(id, data) {
+    this.sent.delete(id);
+    this.engraved.delete(id);
+    const done = this.waiting.get(id);
+    this.waiting.delete(id);
+    done?.(data);
   }
 
   // When each note of the staff shown sounds, from its tempo marks (the
   // moments of the MIDI file), asked once before playing.
   async time() {
+    // The engraver lays out the whole score now rather than after a pause
+    // in the typing.
+    this.worker?.postMessage({ hurry: true });
+    await this.engraving;
     const engraved = this.shownXml;
     if (!engraved) return;
-    await this.engraving;
     const { notes } = await this.request({ times: true });
     if (engraved !== this.shownXml) return;
     const byId = new Map(this.notes.map((n) => [n.element.id, n]));
@@ -90,7 +164,7 @@ export class Staff {
   // END-COLUMN _ serial), and its time.
   index() {
     this.notes = [];
-    for (const element of this.container.querySelectorAll('g.note')) {
+    for (const element of this.container.querySelectorAll(':scope > .staff-page:not(.stale) g.note')) {
       const match = /^n(\d+)_(\d+)_(\d+)_(\d+)_\d+$/.exec(element.id);
       if (!match) continue;
       const [line, column, endLine, endColumn] = match.slice(1).map(Number);

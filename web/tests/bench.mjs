@@ -121,6 +121,87 @@ try {
     }
     typing[name] = median(times);
   }
+  // The staff (五線譜 tab): from a conversion's result to the systems in
+  // view in the document (and to the whole score's), for a text set at
+  // once and while typing at about eight keys a second, at the end of the
+  // text and in its middle (the caret put there by a click on a note).
+  const staff = {};
+  const staffScores = {
+    '2 KB of 春 (36 bars, 2 parts)': largeScore('春楽譜.txt', 2 * 1024),
+    '80 bars, 320 notes (1.7 KB)': `ぱーと1\nてんぽ120\n${'ど4れ4み4ふぁ4|そ4ら4し4上ど4下|'.repeat(40)}\n`,
+  };
+  await page.evaluate((t) => window.gakufu.setText(t), Object.values(staffScores)[0]);
+  await page.click('#tab-staff');
+  await page.waitForSelector('#staff svg g.note', { state: 'attached', timeout: 60000 });
+  // The marks of the newest engraving once the staff has settled: asked
+  // (the conversion's result handed over), shown (the systems in view in
+  // the document) and done (all of them).
+  const settled = () => page.evaluate(async () => {
+    const last = (name) => performance.getEntriesByName(name).at(-1);
+    for (;;) {
+      const asked = last('gakufu-staff-asked');
+      const done = last('gakufu-staff-done');
+      if (asked && done && done.detail >= asked.detail) {
+        await new Promise((r) => setTimeout(r, 150));
+        if (last('gakufu-staff-asked') !== asked) continue;
+        const shown = performance.getEntriesByName('gakufu-staff-shown').find((e) => e.detail.id === asked.detail);
+        return { asked: asked.startTime, shown: shown.startTime, done: done.startTime };
+      }
+      await new Promise((r) => setTimeout(r, 5));
+    }
+  });
+  for (const [name, score] of Object.entries(staffScores)) {
+    console.error(`staff of ${name}…`);
+    const once = { shown: [], done: [] };
+    for (let i = 0; i < 7; ++i) {
+      await page.evaluate((t) => { performance.clearMarks(); window.gakufu.setText(t); }, score + 'ど4'.repeat(i + 1));
+      const m = await settled();
+      once.shown.push(m.shown - m.asked);
+      once.done.push(m.done - m.asked);
+    }
+    const typingAt = async (where) => {
+      const keyToShown = [];
+      const afterConversion = [];
+      for (let i = 0; i < 5; ++i) {
+        await page.evaluate((t) => window.gakufu.setText(t), score);
+        await settled();
+        if (where === 'end') {
+          await page.click('.cm-content');
+          await page.keyboard.press('Control+End');
+        } else {
+          // The middle note of the staff, clicked: the caret goes to its text.
+          const box = await page.evaluate(() => {
+            const notes = document.querySelectorAll('#staff g.note');
+            const note = notes[Math.floor(notes.length / 2)];
+            note.scrollIntoView({ block: 'center' });
+            const r = note.querySelector('.notehead').getBoundingClientRect();
+            return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+          });
+          await page.mouse.click(box.x, box.y);
+          await page.keyboard.press('ArrowRight');
+        }
+        await page.evaluate(() => {
+          performance.clearMarks();
+          window.lastKey = 0;
+          document.addEventListener('beforeinput', () => { window.lastKey = performance.now(); }, { capture: true });
+        });
+        for (const key of ['ど', '8', 'れ', '8', 'み', '8', 'ど', '8']) {
+          await page.keyboard.type(key);
+          await page.waitForTimeout(120);
+        }
+        const m = await settled();
+        const last = await page.evaluate(() => window.lastKey);
+        keyToShown.push(m.shown - last);
+        afterConversion.push(m.shown - m.asked);
+      }
+      return { keyToShown: median(keyToShown), afterConversion: median(afterConversion), spread: [Math.min(...keyToShown), Math.max(...keyToShown)] };
+    };
+    staff[name] = {
+      shown: median(once.shown), done: median(once.done), shownSpread: [Math.min(...once.shown), Math.max(...once.shown)],
+      end: await typingAt('end'), middle: await typingAt('middle'),
+    };
+  }
+
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const { metrics } = await cdp.send('Performance.getMetrics');
@@ -143,6 +224,14 @@ try {
   console.log(`first sound after Play: ${figures.firstSoundMs.toFixed(0)} ms (median of 5)`);
   console.log(`sound bank ready after opening: ${median(bankReady).toFixed(0)} ms (median of 3)`);
   for (const [name, ms] of Object.entries(typing)) console.log(`typing to display, ${name}: ${ms.toFixed(0)} ms (median of 5)`);
+  const ms = (v) => `${v.toFixed(0)} ms`;
+  for (const [name, f] of Object.entries(staff)) {
+    console.log(`staff of ${name}, set at once: systems in view ${ms(f.shown)} after the conversion (${f.shownSpread.map(ms).join(' to ')}), all ${ms(f.done)} (median of 7)`);
+    for (const where of ['end', 'middle']) {
+      const t = f[where];
+      console.log(`staff of ${name}, typing at the ${where}: ${ms(t.keyToShown)} from the last key to the systems in view (${t.spread.map(ms).join(' to ')}), ${ms(t.afterConversion)} after its conversion (median of 5)`);
+    }
+  }
   console.log(`the page's script heap after these: ${(heap / 1e6).toFixed(0)} MB`);
   for (const [name, limit] of Object.entries(LIMITS)) assert.ok(figures[name] < limit, `${name} ${figures[name]} >= ${limit}`);
 } finally {

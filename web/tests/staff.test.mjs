@@ -29,8 +29,12 @@ const browser = await launch();
 const page = await openPage(browser, server.url);
 await page.waitForFunction(() => document.querySelectorAll('#tracks tbody tr').length > 0);
 
-// The notes drawn on the staff, by their ids (which name their text).
-const staffNotes = () => page.evaluate(() => [...document.querySelectorAll('#staff g.note')].map((e) => e.id));
+// The notes drawn on the staff, by their ids (which name their text), of
+// the systems engraved from the latest text (a system still showing an
+// older text until its own arrives is marked stale).
+const FRESH = '#staff > .staff-page:not(.stale) g.note';
+const staffNotes = () => page.evaluate((f) => [...document.querySelectorAll(f)].map((e) => e.id), FRESH);
+const freshCount = (n) => page.waitForFunction(([f, count]) => document.querySelectorAll(f).length === count, [FRESH, n]);
 const marked = (kind) => page.evaluate((k) => [...document.querySelectorAll(`#staff g.note.${k}`)].map((e) => e.id), kind);
 
 async function clickNote(id) {
@@ -39,6 +43,18 @@ async function clickNote(id) {
     return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
   }, id);
   await page.mouse.click(box.x, box.y);
+}
+
+// Waits until the staff shows the newest text in every system (the last
+// key's text converted first).
+async function settle() {
+  await page.waitForTimeout(400);
+  await page.waitForFunction(() => {
+    const last = (name) => performance.getEntriesByName(name).at(-1);
+    const asked = last('gakufu-staff-asked');
+    const done = last('gakufu-staff-done');
+    return asked && done && done.detail >= asked.detail && !document.querySelector('#staff > .staff-page.stale');
+  }, null, { timeout: 30000 });
 }
 
 async function typeScore(text) {
@@ -55,25 +71,44 @@ await run([
     assert.equal(await page.getAttribute('#tab-staff', 'aria-selected'), 'true');
     assert.ok(await page.isHidden('#roll-view'));
     await typeScore('ぱーと1\nど4れ4み4');
-    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 3);
+    await freshCount(3);
     await page.keyboard.insertText('ふぁ4');
-    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 4);
+    await freshCount(4);
     // Ids carry each note's text: ふぁ4 on line 2 from column 7 to 10.
     assert.ok((await staffNotes()).some((id) => id.startsWith('n2_7_2_10_')), String(await staffNotes()));
-    // A 2 KB score: how long the staff takes after its conversion.
+    // How soon the staff follows is measured by bench.mjs.
+  }],
+
+  ['typing anywhere in a long score: the systems follow the newest text, every one engraved from it in the end', async () => {
     const long = `ぱーと1\nてんぽ120\n${'ど4れ4み4ふぁ4|そ4ら4し4上ど4下|'.repeat(40)}\n`;
+    await page.click('#tab-staff');
     await typeScore(long);
-    const ms = await page.evaluate(async () => {
-      const started = performance.now();
-      while (document.querySelectorAll('#staff g.note').length < 320) await new Promise((r) => setTimeout(r, 5));
-      return performance.now() - started;
-    });
-    console.log(`     staff of a ${new TextEncoder().encode(long).length}-byte score shown ${ms.toFixed(0)} ms after the last keystroke`);
+    await settle();
+    assert.equal((await staffNotes()).length, 320);
+    // Keys typed quickly, in a system in the middle (the caret put there by
+    // a click on its first note), then at the very end, where they make a
+    // new system.
+    const pages = await page.$$('#staff > .staff-page');
+    await pages[10].scrollIntoViewIfNeeded();
+    await clickNote(await pages[10].$eval('g.note', (e) => e.id));
+    for (const key of ['ら', '8', 'し', '8']) await page.keyboard.type(key);
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('End');
+    await page.keyboard.type('ど1|れ1|み1|ふぁ1|そ1|');
+    await settle();
+    const text = await page.evaluate(() => window.gakufu.getText());
+    assert.ok(text.includes('ら8し8ど4'), text.slice(0, 200));
+    const xml = programSheet(text, '長い曲楽譜.txt').toString();
+    const expected = [...xml.matchAll(/<note id="([^"]+)"/g)].map((m) => m[1]);
+    assert.equal(expected.length, 327);
+    assert.deepEqual((await staffNotes()).sort(), expected.sort());
+    assert.equal(await page.$$eval('#staff > .staff-page.stale', (e) => e.length), 0);
   }],
 
   ['a click on a note puts the caret on its text, and the note at the caret is marked', async () => {
     await typeScore('ぱーと1\nど4れ4み4');
-    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 3);
+    await freshCount(3);
     const [, second] = await staffNotes();
     await clickNote(second);
     assert.deepEqual(await page.evaluate(() => window.gakufu.caret), { line: 2, column: 3 });
@@ -88,7 +123,7 @@ await run([
 
   ['the notes playing are marked on the staff, and nothing once stopped', async () => {
     await typeScore('ぱーと1\nてんぽ60\nど4れ4み4ふぁ4そ4');
-    await page.waitForFunction(() => document.querySelectorAll('#staff g.note').length === 5);
+    await freshCount(5);
     await page.evaluate(() => window.gakufu.soundBankReady);
     await page.click('#play');
     await page.waitForFunction(() => document.querySelectorAll('#staff g.note.playing').length > 0);
@@ -111,12 +146,20 @@ await run([
     }
   }],
 
-  ['printing puts the staff alone on A4 pages', async () => {
-    await page.evaluate(() => { window.printed = 0; window.print = () => { window.printed += document.querySelectorAll('#staff-print svg').length; }; });
+  ['printing puts the whole staff alone on A4 pages, whatever the screen shows of it', async () => {
+    await typeScore(`ぱーと1\n${'ど4れ4み4ふぁ4|そ4ら4し4上ど4下|'.repeat(40)}\n`);
+    await settle();
+    await page.evaluate(() => {
+      window.printed = null;
+      window.print = () => {
+        window.printed = { pages: document.querySelectorAll('#staff-print svg').length, notes: document.querySelectorAll('#staff-print g.note').length };
+      };
+    });
     await page.click('#print-staff');
-    await page.waitForFunction(() => window.printed > 0);
-    const pdf = await page.evaluate(() => document.getElementById('staff-print').innerHTML.length);
-    assert.ok(pdf > 1000);
+    await page.waitForFunction(() => window.printed !== null);
+    const printed = await page.evaluate(() => window.printed);
+    assert.equal(printed.notes, 320);
+    assert.ok(printed.pages >= 2, JSON.stringify(printed));
   }],
 ]);
 
