@@ -117,25 +117,35 @@ echo
 echo "== The check against the conversion (1 MB scores; CPU seconds, user + system, fastest of $RUNS runs)"
 # CPU time rather than wall time: the check writes no file, and CPU time
 # compares the two on a busy machine.
+# perf counts the task's clock to the microsecond; /usr/bin/time only to
+# ten milliseconds, and writes a line before its figures when the command
+# fails (a check with findings), hence the last line.
 cpu_seconds() {
   local best="" secs
   for _ in $(seq "$RUNS"); do
-    /usr/bin/time -f "%U %S" -o "$WORK/cpu" "$@" >/dev/null 2>&1 || true
-    secs=$(awk '{printf "%.3f", $1 + $2}' "$WORK/cpu")
+    secs=""
+    if command -v perf >/dev/null; then
+      perf stat -x, -e task-clock -o "$WORK/cpu" "$@" >/dev/null 2>&1 || true
+      secs=$(awk -F, '/task-clock/{printf "%.4f", $1 / 1000}' "$WORK/cpu")
+    fi
+    if [ -z "$secs" ]; then
+      /usr/bin/time -f "%U %S" -o "$WORK/cpu" "$@" >/dev/null 2>&1 || true
+      secs=$(awk 'END{printf "%.3f", $1 + $2}' "$WORK/cpu")
+    fi
     if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN{exit !(a<b)}'; then
       best=$secs
     fi
   done
   echo "$best"
 }
-printf "%-9s %9s %9s %7s\n" kind convert check ratio
+printf "%-12s %9s %9s %7s\n" kind convert check ratio
 for kind in $KINDS; do
   score="$WORK/${kind}check楽譜.txt"
   make_score "$kind" 1000000 "$score" >/dev/null
   convert=$(cpu_seconds "$GAKUFU" "!$score")
   check=$(cpu_seconds "$GAKUFU" --check "$score")
   awk -v k="$kind" -v a="$convert" -v b="$check" 'BEGIN{
-    printf "%-9s %9.3f %9.3f %7.2f\n", k, a, b, b/(a>0?a:0.001)}'
+    printf "%-12s %9.4f %9.4f %7.2f\n", k, a, b, b/(a>0?a:0.001)}'
 done
 
 echo
@@ -184,22 +194,25 @@ stats() {  # prints "cpu_seconds peak_kb page_faults" of the fastest run
   echo "$best"
 }
 for size in $SIZES; do
-  [ "$size" = 100 ] && continue
+  # iconv's time is below /usr/bin/time's 10 ms at 1 MB.
+  [ "$size" = 10 ] || continue
   score="$WORK/densecmp${size}楽譜.txt"
   make_score dense $((size * 1000000)) "$score" >/dev/null
   read -r g_cpu g_kb g_faults < <(stats "$GAKUFU" "!$score")
   read -r i_cpu _ _ < <(stats iconv -f CP932 -t UTF-32LE -o /dev/null "$score")
   in_bytes=$(stat -c %s "$score")
   out_bytes=$(stat -c %s "$WORK/densecmp${size}演奏.mid")
-  awk -v s="$size" -v g="$g_cpu" -v i="$i_cpu" -v kb="$g_kb" -v f="$g_faults" -v in="$in_bytes" -v out="$out_bytes" 'BEGIN{
+  awk -v s="$size" -v g="$g_cpu" -v i="$i_cpu" -v kb="$g_kb" -v f="$g_faults" -v ib="$in_bytes" -v ob="$out_bytes" 'BEGIN{
     printf "%2d MB (%.1f MB Shift-JIS in, %.1f MB out): gakufu %.3f s, iconv %.3f s, ratio %.2f; peak %.1f MB = %.2f x (in + out); %d page faults\n",
-      s, in/1e6, out/1e6, g, i, g/(i>0?i:0.001), kb/1024, kb*1024/(in+out), f}'
+      s, ib/1e6, ob/1e6, g, i, g/(i>0?i:0.001), kb/1024, kb*1024/(ib+ob), f}'
 done
 
 echo
 echo "== The page's core (WebAssembly in Node) against the program (the 1 MB dense score in UTF-8)"
 if command -v emcc >/dev/null && command -v node >/dev/null; then
-  if cmake --preset wasm >/dev/null 2>&1 && ninja -C build/wasm -j1 gakufu_web >/dev/null 2>&1; then
+  # Debian's emcc needs its JavaScript tools from Debian's node modules.
+  if NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} cmake --preset wasm >/dev/null 2>&1 &&
+    NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} ninja -C build/wasm -j1 gakufu_web >/dev/null 2>&1; then
     "$MAKE_SCORE" dense 1000000 "$WORK/densewasm楽譜.txt" >/dev/null
     convert=$(cpu_seconds "$GAKUFU" "!$WORK/densewasm楽譜.txt")
     check=$(cpu_seconds "$GAKUFU" --check --json "$WORK/densewasm楽譜.txt")

@@ -13,6 +13,7 @@
 #include "app/failure_text.h"
 #include "app/read_score.h"
 #include "check/check.h"
+#include "platform/process.h"
 #include "platform/text_decoding.h"
 
 namespace gakufu {
@@ -209,6 +210,11 @@ int RunCheckCommand(std::string_view argument_text,
     // started in the same folder finds it.
     std::string read_path = path;
     if (!files.FileExists(read_path)) read_path = current_dir_prefix + path;
+    // The check holds the text, where each character came from through
+    // every stage, and each note with its places: some twenty-five times
+    // the file at its largest, on a score of notes.
+    const std::uint64_t size = files.FileSize(read_path);
+    if (size <= kMaxScoreBytes) PrepareHeap(static_cast<std::size_t>(25 * size));
     DecodedScore score;
     const Status status = ReadSteadyScore(files, read_path, &score);
     if (!status.ok()) {

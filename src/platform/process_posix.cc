@@ -44,7 +44,7 @@ void PrepareProcess() {
 void PrepareHeap(std::size_t bytes) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
   // Below this, the faults of small pages cost a few milliseconds at most.
-  constexpr std::size_t kWorthIt = std::size_t{16} << 20;
+  constexpr std::size_t kWorthIt = std::size_t{4} << 20;
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
   if (bytes < kWorthIt) return;
   // The heap is kept (PrepareProcess): a block taken and freed at once
