@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "check/check.h"
 #include "convert/conversion.h"
 #include "midi/smf_writer.h"
+#include "platform/file_sink.h"
 #include "platform/text_decoding.h"
 #include "score/score_reader.h"
 #include "sheet/musicxml.h"
@@ -31,6 +33,21 @@ constexpr std::size_t kFuzzBudgets[] = {std::size_t{1} << 16, 1000, 0,
 constexpr std::size_t kFuzzOutputBounds[] = {std::size_t{1} << 20, 4000, 0,
                                              std::size_t{1} << 16};
 
+// A file in memory for the program's buffered sink.
+class MemoryBlocks final : public gakufu::FileBlocks {
+ public:
+  std::string bytes;
+  bool WriteAt(std::uint64_t offset, std::string_view data) override {
+    if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
+    bytes.replace(offset, data.size(), data);
+    return true;
+  }
+  bool SetSize(std::uint64_t size) override {
+    bytes.resize(size);
+    return true;
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,8 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u32string text = gakufu::DecodeScoreBytes(bytes);
   gakufu::PartTable parts;
   const int track_count = gakufu::ReadScore(text, parts);
+  // The program reads the file's bytes as it decodes them, and streams the
+  // file it makes through a buffer (a small one here, so that track
+  // lengths and cuts land both in the file and in the buffer): the same
+  // parts, the same bytes.
+  gakufu::PartTable streamed;
+  if (gakufu::ReadScoreFile(bytes, streamed) != track_count || streamed != parts) {
+    std::fprintf(stderr, "reading the bytes as they are decoded gives other parts\n");
+    std::abort();
+  }
+  MemoryBlocks file;
+  {
+    gakufu::BufferedFileSink sink(file, 1 + size % 97);
+    gakufu::ConvertPartsTo(std::move(streamed), options, sink);
+    if (!sink.Finish()) std::abort();
+  }
   const gakufu::ConversionResult result =
       gakufu::ConvertParts(std::move(parts), options);
+  if (file.bytes != result.midi) {
+    std::fprintf(stderr, "the streamed file differs from the one in memory\n");
+    std::abort();
+  }
   const std::string problem = gakufu::CheckSmf(result.midi);
   // The header and an empty chunk for every track fit whatever the bound.
   const std::size_t smallest =
