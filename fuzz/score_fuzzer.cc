@@ -20,6 +20,7 @@
 #include "score/score_reader.h"
 #include "sheet/musicxml.h"
 #include "sheet/sheet.h"
+#include "support/memory_blocks.h"
 #include "support/smf_check.h"
 
 namespace {
@@ -32,21 +33,6 @@ constexpr std::size_t kFuzzBudgets[] = {std::size_t{1} << 16, 1000, 0,
                                         std::size_t{1} << 20};
 constexpr std::size_t kFuzzOutputBounds[] = {std::size_t{1} << 20, 4000, 0,
                                              std::size_t{1} << 16};
-
-// A file in memory for the program's buffered sink.
-class MemoryBlocks final : public gakufu::FileBlocks {
- public:
-  std::string bytes;
-  bool WriteAt(std::uint64_t offset, std::string_view data) override {
-    if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
-    bytes.replace(offset, data.size(), data);
-    return true;
-  }
-  bool SetSize(std::uint64_t size) override {
-    bytes.resize(size);
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -73,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "reading the bytes as they are decoded gives other parts\n");
     std::abort();
   }
-  MemoryBlocks file;
+  gakufu::MemoryBlocks file;
   {
     gakufu::BufferedFileSink sink(file, 1 + size % 97);
     gakufu::ConvertPartsTo(std::move(streamed), options, sink);

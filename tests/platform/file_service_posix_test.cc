@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_service.h"
+#include "support/memory_blocks.h"
 #include "support/files.h"
 
 namespace gakufu {
@@ -98,12 +99,7 @@ TEST_F(FileServicePosixTest, WritesAndReplacesWhole) {
 // the file and cutting it there reach the disk as well.
 TEST_F(FileServicePosixTest, WritesWhatTheWriterMakesAsItMakesIt) {
   const std::string path = (dir_ / "曲演奏.mid").string();
-  const auto write = [](ByteSink& sink) {
-    for (int i = 0; i < 4096; ++i) sink.Append(std::string(256, 'a' + i % 26));
-    sink.Overwrite(3, "MTrk");
-    sink.Truncate(600000);
-    sink.Append("end");
-  };
+  const auto write = WritePatchedAndCut;
   std::string expected;
   StringSink reference(&expected);
   write(reference);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_service.h"
+#include "support/memory_blocks.h"
 #include "platform/text_decoding.h"
 #include "platform/win32_util.h"
 
@@ -145,12 +146,7 @@ TEST_F(FileServiceWin32Test, ReplacesWholeAndLeavesNoTemporary) {
 // the file and cutting it there reach the disk as well; a writer that
 // gives up (memory running out) leaves the older file and nothing else.
 TEST_F(FileServiceWin32Test, WritesWhatTheWriterMakesAsItMakesIt) {
-  const auto write = [](ByteSink& sink) {
-    for (int i = 0; i < 4096; ++i) sink.Append(std::string(256, 'a' + i % 26));
-    sink.Overwrite(3, "MTrk");
-    sink.Truncate(600000);
-    sink.Append("end");
-  };
+  const auto write = WritePatchedAndCut;
   std::string expected;
   StringSink reference(&expected);
   write(reference);

@@ -11,27 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/memory_blocks.h"
+
 namespace gakufu {
 namespace {
-
-// A file in memory that counts its writes and can be made to fail.
-class MemoryBlocks final : public FileBlocks {
- public:
-  std::string bytes;
-  int writes = 0;
-  int fail_at_write = -1;  // the write (counted from 0) that fails
-
-  bool WriteAt(std::uint64_t offset, std::string_view data) override {
-    if (writes++ == fail_at_write) return false;
-    if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size());
-    bytes.replace(offset, data.size(), data);
-    return true;
-  }
-  bool SetSize(std::uint64_t size) override {
-    bytes.resize(size);
-    return true;
-  }
-};
 
 // Random writers, as the MIDI writer behaves and worse: the same steps go
 // to both sinks.
