@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,46 +17,6 @@
 
 namespace gakufu {
 namespace {
-
-constexpr std::string_view kJsonSwitch = "--json";
-constexpr std::string_view kStartSwitch = "--start";
-
-// LINE:COLUMN, both whole numbers from 1.
-std::optional<SourcePosition> ParsePlace(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  const auto number = [](std::string_view digits) -> int {
-    if (digits.empty() || digits.size() > 9) return 0;
-    int n = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return 0;
-      n = n * 10 + (c - '0');
-    }
-    return n;
-  };
-  const int line = number(text.substr(0, colon));
-  const int column = number(text.substr(colon + 1));
-  if (line < 1 || column < 1) return std::nullopt;
-  return SourcePosition{line, column};
-}
-
-// Takes the word up to the next blank off the front of `text`.
-std::string_view TakeToken(std::string_view& text) {
-  const std::size_t end = std::min(text.find(' '), text.size());
-  const std::string_view token = text.substr(0, end);
-  text.remove_prefix(end);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return token;
-}
-
-bool TakeWord(std::string_view& text, std::string_view word) {
-  if (!text.starts_with(word)) return false;
-  const std::string_view rest = text.substr(word.size());
-  if (!rest.empty() && rest.front() != ' ') return false;
-  text = rest;
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return true;
-}
 
 // m:ss.s, as a player shows a length.
 std::string MinutesAndSeconds(double seconds) {
@@ -133,70 +92,20 @@ void WriteTextReport(const CheckResult& result, std::string_view path,
 
 }  // namespace
 
-bool IsCheckCommand(std::string_view argument_text) {
-  return TakeWord(argument_text, kCheckSwitch);
-}
-
-namespace {
-
-// The switches before the path, in either order, and what follows them.
-struct CheckSwitches {
-  bool json = false;
-  std::optional<SourcePosition> start;
-  bool bad_start = false;  // --start without a valid LINE:COLUMN
-  std::string_view rest;
-};
-
-CheckSwitches ParseSwitches(std::string_view argument_text) {
-  CheckSwitches switches;
-  std::string_view rest = argument_text;
-  TakeWord(rest, kCheckSwitch);
-  for (bool more = true; more;) {
-    more = false;
-    if (!switches.json && TakeWord(rest, kJsonSwitch))
-      switches.json = more = true;
-    if (!switches.start && TakeWord(rest, kStartSwitch)) {
-      switches.start = ParsePlace(TakeToken(rest));
-      if (!switches.start) {
-        switches.bad_start = true;
-        break;
-      }
-      more = true;
-    }
-  }
-  switches.rest = rest;
-  return switches;
-}
-
-}  // namespace
-
-bool CheckWritesJson(std::string_view argument_text) {
-  return ParseSwitches(argument_text).json;
-}
-
-int RunCheckCommand(std::string_view argument_text,
+int RunCheckCommand(const Invocation& invocation,
                     const std::string& current_dir_prefix, FileService& files,
                     OutputStream& out, std::ostream& err) {
-  const CheckSwitches switches = ParseSwitches(argument_text);
-  if (switches.bad_start) {
+  if (invocation.bad_start) {
     err << "「--start」の後には、演奏を始める位置を 行:桁 の形で書いてください"
            "（例: --start 3:5）。\n";
     return 2;
   }
-  const bool json = switches.json;
-  const std::optional<SourcePosition> start = switches.start;
-  const std::string_view rest = switches.rest;
-  std::string path(rest);
-  if (!path.empty() && path.front() == '"') path.erase(0, 1);
-  if (!path.empty() && path.back() == '"') path.pop_back();
+  const bool json = invocation.json;
   ConversionOptions options;
-  options.start_at = start;
+  options.start_at = invocation.start;
   // The switches of the ordinary run: only the rewriting matters here.
-  if (!path.empty() && (path.front() == '#' || path.front() == '-'))
-    options.rewrite_names = false;
-  if (!path.empty() && (path.front() == '#' || path.front() == '-' ||
-                        path.front() == '!'))
-    path.erase(0, 1);
+  options.rewrite_names = invocation.score.rewrite;
+  const std::string& path = invocation.score.path;
   if (path.empty()) {
     err << "調べる楽譜ファイルを指定してください（gakufu --check 曲楽譜.txt）。\n";
     return 2;

@@ -6,26 +6,17 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 
+#include "app/invocation.h"
 #include "check/check.h"
 #include "platform/file_service.h"
 #include "platform/output_stream.h"
 
 namespace gakufu {
 
-inline constexpr std::string_view kCheckSwitch = "--check";
-
-// Whether the argument text asks for the check.
-bool IsCheckCommand(std::string_view argument_text);
-
 // One line on a track: its part and channel, notes, range, instruments
 // and length ("ぱーと1（チャンネル1）: 音符 48 個、音域 60〜72、…").
 std::string TrackSummary(const CheckTrack& track);
-
-// Whether the check asked for writes JSON (--json), which must go out as
-// UTF-8 whatever the system's code page.
-bool CheckWritesJson(std::string_view argument_text);
 
 // Runs the check, writes its report to `out` as it is made and closes it,
 // and returns the exit status: 0 when nothing was found, 1 when there are
@@ -33,7 +24,7 @@ bool CheckWritesJson(std::string_view argument_text);
 // written (memory running out included), with a message on `err`. A
 // reader that closes its pipe early (`| head`) ends the report quietly,
 // with the status of the findings.
-int RunCheckCommand(std::string_view argument_text,
+int RunCheckCommand(const Invocation& invocation,
                     const std::string& current_dir_prefix, FileService& files,
                     OutputStream& out, std::ostream& err);
 

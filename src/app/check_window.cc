@@ -86,31 +86,15 @@ std::string ReportText(const CheckResult& result, const std::string& name,
   return text;
 }
 
-// The path after the switch word, less its quotes; `rewrite` is cleared by
-// the run's "#" and "-" switches, which the check honours as the run does.
-std::string ScorePathOf(std::string_view argument_text, bool* rewrite) {
-  std::string_view rest = argument_text.substr(kCheckWindowSwitch.size());
-  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-  std::string path(rest);
-  if (!path.empty() && path.front() == '"') path.erase(0, 1);
-  if (!path.empty() && path.back() == '"') path.pop_back();
-  *rewrite = true;
-  if (!path.empty() && (path.front() == '#' || path.front() == '-'))
-    *rewrite = false;
-  if (!path.empty() &&
-      (path.front() == '#' || path.front() == '-' || path.front() == '!'))
-    path.erase(0, 1);
-  return path;
-}
-
 int Fail(Services& services, const std::string& text) {
   services.boxes->Show(text, kFailureTitle, Buttons::kOk, 1);
   return 2;
 }
 
-int Check(const RunContext& context, Services& services) {
-  bool rewrite = true;
-  const std::string path = ScorePathOf(context.argument_text, &rewrite);
+int Check(const Invocation& invocation, const RunContext& context,
+          Services& services) {
+  const bool rewrite = invocation.score.rewrite;
+  const std::string& path = invocation.score.path;
   if (path.empty()) {
     return Fail(services,
                 "確かめる楽譜ファイルが指定されていません。\r\n"
@@ -169,15 +153,10 @@ int Check(const RunContext& context, Services& services) {
 
 }  // namespace
 
-bool IsCheckWindowCommand(std::string_view argument_text) {
-  return argument_text.starts_with(kCheckWindowSwitch) &&
-         (argument_text.size() == kCheckWindowSwitch.size() ||
-          argument_text[kCheckWindowSwitch.size()] == ' ');
-}
-
-int RunCheckWindow(const RunContext& context, Services& services) {
+int RunCheckWindow(const Invocation& invocation, const RunContext& context,
+                   Services& services) {
   try {
-    return Check(context, services);
+    return Check(invocation, context, services);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }

@@ -5,29 +5,25 @@
 #ifndef GAKUFU_APP_CHECK_WINDOW_H_
 #define GAKUFU_APP_CHECK_WINDOW_H_
 
-#include <string>
-#include <string_view>
+#include <cstddef>
 
-#include "app/driver.h"
+#include "app/invocation.h"
+#include "app/run_context.h"
 
 namespace gakufu {
-
-inline constexpr std::string_view kCheckWindowSwitch = "--check-window";
 
 // The most findings a box lists; more go to a text file.
 inline constexpr std::size_t kFindingsInBox = 10;
 
-// Whether the argument text asks for the check in a window.
-bool IsCheckWindowCommand(std::string_view argument_text);
-
-// Checks the score the argument text names (after the switch; "#" in front
-// of the path keeps the names as written, as in the ordinary run) and
+// Checks the score the command line names ("#" in front of the path
+// keeps the names as written, as in the ordinary run) and
 // shows the report. A long report is written to
 // `context.report_dir_prefix` as "<score's name less .txt>の確認.txt"
 // (UTF-8 with a byte-order mark and CR LF, which every Notepad reads) and
 // opened. Returns 0 when nothing was found, 1 when there are findings, 2
 // when the score could not be read (with a box saying why).
-int RunCheckWindow(const RunContext& context, Services& services);
+int RunCheckWindow(const Invocation& invocation, const RunContext& context,
+                   Services& services);
 
 }  // namespace gakufu
 

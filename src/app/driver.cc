@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/failure_text.h"
+#include "app/invocation.h"
 #include "app/locate_score.h"
 #include "app/read_score.h"
 #include "convert/output_name.h"
@@ -29,12 +30,6 @@ constexpr const char* kNotFoundText =
     "直接指定されたファイルが見つかりませんでした。";
 constexpr const char* kOldFileKept = "前のファイルはそのまま残っています。";
 constexpr const char* kNoMemory = "メモリが足りません。";
-
-#ifdef _WIN32
-constexpr std::string_view kSeparators = "\\/";
-#else
-constexpr std::string_view kSeparators = "/";
-#endif
 
 int ShowFailure(Services& services, const std::string& text) {
   services.boxes->Show(text, kFailureTitle, Buttons::kOk, 1);
@@ -64,25 +59,16 @@ struct Step {
   bool old_output_kept = false;  // a failure leaves an older output as it was
 };
 
-int Convert(const RunContext& context, Services& services, std::ostream& err,
-            Step& step) {
-  bool play_switch = true;
-  bool rewrite_switch = true;
+// `named` is the score the command line names; `argued` whether it named
+// one at all (a lone switch names the file "" and is not found).
+int Convert(const RunContext& context, const NamedScore& named, bool argued,
+            Services& services, std::ostream& err, Step& step) {
+  const bool play_switch = named.play;
+  const bool rewrite_switch = named.rewrite;
   std::string score_path;
 
-  if (!context.argument_text.empty()) {
-    std::string path = context.argument_text;
-    if (path.front() == '"') path.erase(0, 1);
-    if (!path.empty() && path.back() == '"') path.pop_back();
-    // Only the first character can be a switch, so at most one is honoured.
-    if (!path.empty()) {
-      switch (path.front()) {
-        case '!': play_switch = false; path.erase(0, 1); break;
-        case '#': rewrite_switch = false; path.erase(0, 1); break;
-        case '-': play_switch = false; rewrite_switch = false; path.erase(0, 1); break;
-        default: break;
-      }
-    }
+  if (argued) {
+    std::string path = named.path;
     if (!services.files->FileExists(path))
       path = context.current_dir_prefix + path;
     if (!services.files->FileExists(path))
@@ -180,20 +166,9 @@ int Convert(const RunContext& context, Services& services, std::ostream& err,
                      Explained(step.failed, status, FailedAction::kOpenOutput));
 }
 
-// The path an argument names, less its quotes and switch, as the run
-// reads it.
-std::string NamedPath(std::string path) {
-  if (!path.empty() && path.front() == '"') path.erase(0, 1);
-  if (!path.empty() && path.back() == '"') path.pop_back();
-  if (!path.empty() && (path.front() == '!' || path.front() == '#' ||
-                        path.front() == '-'))
-    path.erase(0, 1);
-  return path;
-}
-
 bool NamesFile(const RunContext& context, Services& services,
                const std::string& argument) {
-  const std::string path = NamedPath(argument);
+  const std::string path = ReadNamedScore(argument).path;
   return !path.empty() && (services.files->FileExists(path) ||
                            services.files->FileExists(
                                context.current_dir_prefix + path));
@@ -213,26 +188,13 @@ std::vector<std::string> SeveralScores(const RunContext& context,
   return context.arguments;
 }
 
-// The same argument, not played: the switch that also keeps the names as
-// they are stays.
-std::string WithoutPlaying(const std::string& argument) {
-  if (argument.empty()) return argument;
-  switch (argument.front()) {
-    case '!':
-    case '-': return argument;
-    // Built by appending: GCC 12 at -O3 takes "x" + string for an
-    // overlapping copy and warns.
-    case '#': return std::string("-").append(argument, 1);
-    default: return std::string("!").append(argument);
-  }
-}
-
-int RunOne(const RunContext& context, Services& services, std::ostream& err) {
+int RunOne(const RunContext& context, const NamedScore& named, bool argued,
+           Services& services, std::ostream& err) {
   Step step;
   // Running out of memory anywhere in the run ends it here, with the step
   // that could not be completed named and the memory of that step freed.
   try {
-    return Convert(context, services, err, step);
+    return Convert(context, named, argued, services, err, step);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
@@ -256,23 +218,6 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
   return text;
 }
 
-std::size_t NameStart(std::string_view path) {
-  const std::size_t slash = path.find_last_of(kSeparators);
-  return slash == std::string::npos ? 0 : slash + 1;
-}
-
-std::string OutputPathFor(const std::string& score_path) {
-  const std::size_t name_start = NameStart(score_path);
-  return score_path.substr(0, name_start) +
-         OutputNameFor(std::string_view(score_path).substr(name_start));
-}
-
-std::string SheetPathFor(const std::string& score_path) {
-  const std::size_t name_start = NameStart(score_path);
-  return score_path.substr(0, name_start) +
-         SheetNameFor(std::string_view(score_path).substr(name_start));
-}
-
 int RunConversion(const RunContext& context, Services& services,
                   std::ostream& err) {
   // Several scores are converted in turn rather than refused: whoever
@@ -280,14 +225,18 @@ int RunConversion(const RunContext& context, Services& services,
   // Playing each would have the player start one and drop it for the
   // next at once, so only the last one plays.
   const std::vector<std::string> scores = SeveralScores(context, services);
-  if (scores.empty()) return RunOne(context, services, err);
+  if (scores.empty()) {
+    return RunOne(context, ReadNamedScore(context.argument_text),
+                  !context.argument_text.empty(), services, err);
+  }
   int status = 0;
   for (std::size_t i = 0; i < scores.size(); ++i) {
+    NamedScore named = ReadNamedScore(scores[i]);
+    if (i + 1 < scores.size()) named.play = false;
     RunContext one = context;
-    one.arguments = {i + 1 < scores.size() ? WithoutPlaying(scores[i])
-                                           : scores[i]};
-    one.argument_text = one.arguments.front();
-    status = std::max(status, RunOne(one, services, err));
+    one.arguments = {scores[i]};
+    one.argument_text = scores[i];
+    status = std::max(status, RunOne(one, named, true, services, err));
   }
   return status;
 }

@@ -170,14 +170,6 @@ constexpr std::string_view kHelpBoxLast =
 
 }  // namespace
 
-bool IsHelpRequest(std::string_view argument_text) {
-  return argument_text == "--help" || argument_text == "-h"
-#ifdef _WIN32
-         || argument_text == "/?"
-#endif
-      ;
-}
-
 std::string_view HelpText() { return kHelp; }
 
 std::string HelpBoxText(std::string_view program_path) {

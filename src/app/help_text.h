@@ -8,10 +8,6 @@
 
 namespace gakufu {
 
-// True for the arguments that ask for the help text. "-h" is a switch and
-// a path only for a score named "h", which no score is.
-bool IsHelpRequest(std::string_view argument_text);
-
 // The help for the platform the program was built for: Windows users type
 // in the command prompt or PowerShell, the others in a POSIX shell.
 std::string_view HelpText();

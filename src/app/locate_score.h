@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/driver.h"
+#include "app/run_context.h"
 
 namespace gakufu {
 

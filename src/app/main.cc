@@ -13,6 +13,7 @@
 #include "app/check_window.h"
 #include "app/driver.h"
 #include "app/help_text.h"
+#include "app/invocation.h"
 #include "app/musicxml_command.h"
 #include "platform/file_service.h"
 #include "platform/message_box.h"
@@ -53,49 +54,62 @@ int ShowHelp() {
   return 0;
 }
 
-int RunCheck(const gakufu::RunContext& context) {
+int RunCheck(const gakufu::RunContext& context,
+             const gakufu::Invocation& invocation) {
   auto files = gakufu::NewFileService();
+  // JSON goes out as UTF-8 whatever the system's code page.
   const auto out = gakufu::NewStandardOutputStream(
-      gakufu::CheckWritesJson(context.argument_text)
-          ? gakufu::StreamText::kUtf8Data
-          : gakufu::StreamText::kForReading);
+      invocation.json ? gakufu::StreamText::kUtf8Data
+                      : gakufu::StreamText::kForReading);
   std::ostringstream err;
   const int status = gakufu::RunCheckCommand(
-      context.argument_text, context.current_dir_prefix, *files, *out, err);
+      invocation, context.current_dir_prefix, *files, *out, err);
   if (!err.str().empty()) gakufu::WriteStandardError(err.str());
   return status;
 }
 
-int RunMusicXml(const gakufu::RunContext& context) {
+int RunMusicXml(const gakufu::RunContext& context,
+                const gakufu::Invocation& invocation) {
   auto files = gakufu::NewFileService();
   std::ostringstream err;
   const int status = gakufu::RunMusicXmlCommand(
-      context.argument_text, context.current_dir_prefix, *files, err);
+      invocation, context.current_dir_prefix, *files, err);
   if (!err.str().empty()) gakufu::WriteStandardError(err.str());
   return status;
 }
 
 int Main(int argc, char** argv) {
+  using gakufu::Verb;
   gakufu::PrepareProcess();
   gakufu::RunContext context;
   context.arguments = gakufu::Arguments(argc, argv);
   context.argument_text = gakufu::JoinArguments(context.arguments);
-  if (gakufu::IsHelpRequest(context.argument_text)) return ShowHelp();
-  if (context.argument_text == "--version") {
-    gakufu::WriteStandardOutput("gakufu " GAKUFU_VERSION "\n");
-    return 0;
+  const gakufu::Invocation invocation =
+      gakufu::ParseInvocation(context.argument_text);
+  switch (invocation.verb) {
+    case Verb::kHelp:
+      return ShowHelp();
+    case Verb::kVersion:
+      gakufu::WriteStandardOutput("gakufu " GAKUFU_VERSION "\n");
+      return 0;
+    case Verb::kCheck:
+      context.current_dir_prefix = gakufu::CurrentDirPrefix();
+      return RunCheck(context, invocation);
+    case Verb::kMusicXml:
+      context.current_dir_prefix = gakufu::CurrentDirPrefix();
+      return RunMusicXml(context, invocation);
+    case Verb::kCheckWindow:
+    case Verb::kConvert:
+      break;
   }
   context.current_dir_prefix = gakufu::CurrentDirPrefix();
-  if (gakufu::IsCheckCommand(context.argument_text)) return RunCheck(context);
-  if (gakufu::IsMusicXmlCommand(context.argument_text)) return RunMusicXml(context);
-
   auto shell = gakufu::NewShellService();
   auto files = gakufu::NewFileService();
   auto boxes = gakufu::NewMessageBoxService();
   gakufu::Services services{shell.get(), files.get(), boxes.get()};
-  if (gakufu::IsCheckWindowCommand(context.argument_text)) {
+  if (invocation.verb == Verb::kCheckWindow) {
     context.report_dir_prefix = gakufu::TemporaryDirPrefix();
-    return gakufu::RunCheckWindow(context, services);
+    return gakufu::RunCheckWindow(invocation, context, services);
   }
   context.guide_install_path = InstalledGuidePath(*files);
 #ifdef _WIN32

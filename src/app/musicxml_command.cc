@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/driver.h"
 #include "app/failure_text.h"
 #include "app/read_score.h"
 #include "convert/output_name.h"
@@ -14,25 +13,13 @@
 
 namespace gakufu {
 
-bool IsMusicXmlCommand(std::string_view argument_text) {
-  return argument_text == kMusicXmlSwitch ||
-         argument_text.starts_with(std::string(kMusicXmlSwitch) + " ");
-}
-
-int RunMusicXmlCommand(std::string_view argument_text,
+int RunMusicXmlCommand(const Invocation& invocation,
                        const std::string& current_dir_prefix,
                        FileService& files, std::ostream& err) {
-  std::string path(argument_text.substr(kMusicXmlSwitch.size()));
-  while (!path.empty() && path.front() == ' ') path.erase(0, 1);
-  if (!path.empty() && path.front() == '"') path.erase(0, 1);
-  if (!path.empty() && path.back() == '"') path.pop_back();
+  std::string path = invocation.score.path;
   ConversionOptions options;
   // The switches of the ordinary run: only the rewriting matters here.
-  if (!path.empty() && (path.front() == '#' || path.front() == '-'))
-    options.rewrite_names = false;
-  if (!path.empty() && (path.front() == '#' || path.front() == '-' ||
-                        path.front() == '!'))
-    path.erase(0, 1);
+  options.rewrite_names = invocation.score.rewrite;
   if (path.empty()) {
     err << "五線譜にする楽譜ファイルを指定してください"
            "（gakufu --musicxml 曲楽譜.txt）。\n";

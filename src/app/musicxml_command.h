@@ -6,21 +6,17 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 
+#include "app/invocation.h"
 #include "platform/file_service.h"
 
 namespace gakufu {
-
-inline constexpr std::string_view kMusicXmlSwitch = "--musicxml";
-
-bool IsMusicXmlCommand(std::string_view argument_text);
 
 // Writes the sheet music whole or not at all, and returns the exit status:
 // 0 when it was written, 2 with a message on `err` when the score cannot
 // be read or the file cannot be written. Notices of what was left out go
 // to `err` as well.
-int RunMusicXmlCommand(std::string_view argument_text,
+int RunMusicXmlCommand(const Invocation& invocation,
                        const std::string& current_dir_prefix,
                        FileService& files, std::ostream& err);
 

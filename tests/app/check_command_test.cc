@@ -24,7 +24,7 @@ struct Outcome {
 Outcome Check(FakeFileService& files, const std::string& argument_text,
               FakeOutput& out) {
   std::ostringstream err;
-  const int status = RunCheckCommand(argument_text, "/home/u/", files, out, err);
+  const int status = RunCheckCommand(ParseInvocation(argument_text), "/home/u/", files, out, err);
   return {status, err.str()};
 }
 
@@ -186,7 +186,7 @@ TEST(CheckCommandTest, StartPlace) {
     files.AddFile("曲楽譜.txt", score);
     FakeOutput out;
     std::ostringstream err;
-    const int status = RunCheckCommand(c.arguments, "/home/u/", files, out, err);
+    const int status = RunCheckCommand(ParseInvocation(c.arguments), "/home/u/", files, out, err);
     EXPECT_EQ(status, c.status) << c.arguments;
     if (c.status == 2) {
       EXPECT_NE(err.str().find("--start"), std::string::npos) << c.arguments;

@@ -19,7 +19,7 @@ int CheckWith(FakeDesktop& desktop, const std::string& argument_text) {
   context.current_dir_prefix = "/home/u/";
   context.report_dir_prefix = kReports;
   Services services = desktop.services();
-  return RunCheckWindow(context, services);
+  return RunCheckWindow(ParseInvocation(argument_text), context, services);
 }
 
 // A score with `count` lines that each hold a character that is neither a
@@ -119,13 +119,6 @@ TEST(CheckWindowTest, AScoreThatCannotBeReadSaysWhyAndWhatToDo) {
     EXPECT_TRUE(Has(desktop.boxes.shown[0].text, c.words))
         << desktop.boxes.shown[0].text;
   }
-}
-
-TEST(CheckWindowTest, OnlyItsOwnSwitchAsksForIt) {
-  EXPECT_TRUE(IsCheckWindowCommand("--check-window a楽譜.txt"));
-  EXPECT_TRUE(IsCheckWindowCommand("--check-window"));
-  EXPECT_FALSE(IsCheckWindowCommand("--check-windows a楽譜.txt"));
-  EXPECT_FALSE(IsCheckWindowCommand("--check a楽譜.txt"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/read_score.h"
+#include "convert/output_name.h"
 #include "fakes/fake_services.h"
 
 namespace gakufu {

@@ -1,19 +1,10 @@
-// The help request and the quoting advice the help gives.
+// The quoting advice the help gives.
 #include "app/help_text.h"
 
 #include <gtest/gtest.h>
 
 namespace gakufu {
 namespace {
-
-TEST(HelpTextTest, OnlyTheHelpWordsAskForHelp) {
-  EXPECT_TRUE(IsHelpRequest("--help"));
-  EXPECT_TRUE(IsHelpRequest("-h"));
-  // A switch in front of a score, a longer word, and a quoted path are
-  // ordinary arguments.
-  for (const char* other : {"", "-h楽譜.txt", "--helpme", "\"-h\"", "-", "h"})
-    EXPECT_FALSE(IsHelpRequest(other)) << other;
-}
 
 TEST(HelpTextTest, NamesEverySwitchInBothLanguages) {
   const std::string_view help = HelpText();

@@ -41,7 +41,7 @@ TEST(WordsTest, EveryListedNameConvertsToWhatItSays) {
   EXPECT_GT(instruments, 60);
   // Chords as written (the flat as ♭), and the commands with their values.
   EXPECT_NE(json.find("\"Ｂ♭ｍ7\""), std::string::npos);
-  EXPECT_NE(json.find("{\"word\":\"てんぽ\",\"range\":\"40〜320\"}"), std::string::npos);
+  EXPECT_NE(json.find("{\"word\":\"てんぽ\",\"range\":\"40〜320\","), std::string::npos);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "convert/words.h"
+#include "midi/command_words.h"
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
 #include "score/decoding.h"
@@ -172,16 +172,20 @@ struct RawFinding {
 };
 
 std::string RefusalMessage(CommandValue value, double n) {
+  constexpr const CommandWord& octave =
+      CommandWordOf(CommandValue::kOctaveAboveNine);
   if (value == CommandValue::kOctaveWithoutNumber)
-    return "「おく」の後に数字がないので、この命令は何もしません。";
-  if (value == CommandValue::kOctaveAboveNine)
-    return "「おく」の値 " + NumberText(n) +
-           " は 0〜9 の外なので、オクターブは 5 に戻ります。";
+    return "「" + std::string(octave.word) +
+           "」の後に数字がないので、この命令は何もしません。";
+  if (value == octave.value)
+    return "「" + std::string(octave.word) + "」の値 " + NumberText(n) +
+           " は " + std::string(octave.range) + " の外なので、オクターブは " +
+           std::string(octave.initial) + " に戻ります。";
   // The command as the score writes it and the values it takes.
-  for (const CommandRange& text : CommandRanges()) {
-    if (text.value != value) continue;
-    return "「" + std::string(text.word) + "」の値 " + NumberText(n) + " は " +
-           std::string(text.range) + " の外なので、この命令は何もしません。";
+  for (const CommandWord& command : kCommandWords) {
+    if (command.value != value) continue;
+    return "「" + std::string(command.word) + "」の値 " + NumberText(n) + " は " +
+           std::string(command.range) + " の外なので、この命令は何もしません。";
   }
   return "この命令の値は何もしません。";
 }

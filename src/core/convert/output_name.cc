@@ -28,4 +28,28 @@ std::string SheetNameFor(std::string_view score_name) {
   return ScoreStem(score_name) + std::string(kSheetSuffix);
 }
 
+// A path is the system's: Windows takes either slash.
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "\\/";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+std::size_t NameStart(std::string_view path) {
+  const std::size_t slash = path.find_last_of(kSeparators);
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+std::string OutputPathFor(std::string_view score_path) {
+  const std::size_t name_start = NameStart(score_path);
+  return std::string(score_path.substr(0, name_start)) +
+         OutputNameFor(score_path.substr(name_start));
+}
+
+std::string SheetPathFor(std::string_view score_path) {
+  const std::size_t name_start = NameStart(score_path);
+  return std::string(score_path.substr(0, name_start)) +
+         SheetNameFor(score_path.substr(name_start));
+}
+
 }  // namespace gakufu

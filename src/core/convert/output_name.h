@@ -1,5 +1,5 @@
 // The name of a score's MIDI file, by the one rule the program and the page
-// share; and counting characters at the end of UTF-8 names, where the
+// share, and its whole path beside the score; and counting characters at the end of UTF-8 names, where the
 // program drops a fixed number of them.
 #ifndef GAKUFU_CONVERT_OUTPUT_NAME_H_
 #define GAKUFU_CONVERT_OUTPUT_NAME_H_
@@ -42,6 +42,15 @@ std::string ScoreStem(std::string_view score_name);
 
 // The name of the score's sheet music: the same rule, then 五線譜.musicxml.
 std::string SheetNameFor(std::string_view score_name);
+
+// Where the file name begins in `path`: after the last separator ("/",
+// and "\\" too on Windows).
+std::size_t NameStart(std::string_view path);
+
+// The output's path: in the score's own folder, named by OutputNameFor.
+std::string OutputPathFor(std::string_view score_path);
+// Where its sheet music goes: …五線譜.musicxml in the same folder.
+std::string SheetPathFor(std::string_view score_path);
 
 }  // namespace gakufu
 

@@ -1,6 +1,9 @@
 // The notation's words, from the stages' own tables.
 #include "convert/words.h"
 
+#include <utility>
+
+#include "midi/command_words.h"
 #include "midi/part_commands.h"
 #include "prep/rhythm_part.h"
 #include "score/decoding.h"
@@ -11,17 +14,6 @@
 
 namespace gakufu {
 namespace {
-
-constexpr CommandRange kCommandRanges[] = {
-    {CommandValue::kProgram, "楽器", "0〜127"},
-    {CommandValue::kTempo, "てんぽ", "40〜320"},
-    {CommandValue::kVolume, "音量", "0〜127"},
-    {CommandValue::kReverb, "残響", "0〜7"},
-    {CommandValue::kPan, "ぱん", "0〜7"},
-    {CommandValue::kChorus, "こーらす", "0〜7"},
-    {CommandValue::kGate, "幅", "0〜7"},
-    {CommandValue::kKey, "調性", "0〜14"},
-};
 
 constexpr std::u32string_view kProgramWord = U"楽器";
 
@@ -42,9 +34,23 @@ int DrumKey(const DrumName& drum) {
          compiler::NoteOffset(note[0], next, compiler::kScaleTable);
 }
 
-}  // namespace
+// The table's texts go into the JSON as they stand: none may hold what a
+// JSON string must escape.
+consteval bool PlainJsonText(std::string_view text) {
+  for (char c : text)
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+consteval bool CommandTextsArePlain() {
+  for (const CommandWord& command : kCommandWords)
+    for (std::string_view text : {command.word, command.range, command.range_note,
+                                  command.initial, command.meaning, command.example})
+      if (!PlainJsonText(text)) return false;
+  return true;
+}
+static_assert(CommandTextsArePlain());
 
-std::span<const CommandRange> CommandRanges() { return kCommandRanges; }
+}  // namespace
 
 std::string NotationWordsJson() {
   std::string json = "{\"instruments\":[";
@@ -85,10 +91,18 @@ std::string NotationWordsJson() {
   }
   json += "],\"commands\":[";
   first = true;
-  for (const CommandRange& command : kCommandRanges) {
-    json += first ? "" : ",";
-    json += "{\"word\":\"" + std::string(command.word) + "\",\"range\":\"" +
-            std::string(command.range) + "\"}";
+  for (const CommandWord& command : kCommandWords) {
+    json += first ? "{" : ",{";
+    json += "\"word\":\"" + std::string(command.word) + "\"";
+    const std::pair<const char*, std::string_view> fields[] = {
+        {"range", command.range},     {"range_note", command.range_note},
+        {"initial", command.initial}, {"meaning", command.meaning},
+        {"example", command.example},
+    };
+    for (const auto& [name, value] : fields)
+      if (!value.empty())
+        json += ",\"" + std::string(name) + "\":\"" + std::string(value) + "\"";
+    json += "}";
     first = false;
   }
   return json + "]}";

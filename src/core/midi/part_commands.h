@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "midi/command_words.h"
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
 #include "score/leading_number.h"
@@ -37,27 +38,9 @@ inline constexpr std::array<double, 8> kReleaseTable = [] {
   return table;
 }();
 
-// The dynamics words and the note-on velocity each sets.
-struct DynamicsWord {
-  std::u32string_view word;
-  int velocity;
-};
-inline constexpr DynamicsWord kDynamicsWords[] = {
-    {.word = U"弱弱", .velocity = 32},   {.word = U"弱", .velocity = 52},
-    {.word = U"やや弱", .velocity = 72}, {.word = U"やや強", .velocity = 87},
-    {.word = U"強", .velocity = 107},    {.word = U"強強", .velocity = 127},
-};
-// Looked up while compiling: a misspelt word does not build.
-consteval int Velocity(std::u32string_view word) {
-  for (const DynamicsWord& dynamics : kDynamicsWords)
-    if (dynamics.word == word) return dynamics.velocity;
-  throw "not a dynamics word";
-}
-
 inline constexpr std::array<int, 8> kEffectLevelTable = {0,  10, 24,  44,
                                                          64, 87, 107, 127};
 
-inline constexpr int kInitialVelocity = Velocity(U"強");
 inline constexpr int kInitialGateIndex = 6;
 inline constexpr double kGapTicks = 3;
 
@@ -71,12 +54,32 @@ struct EffectWord {
   CommandValue value;
 };
 inline constexpr EffectWord kEffectWords[] = {
-    {.word = U"残響", .controller = kReverbSend, .skip = 0,
-     .value = CommandValue::kReverb},
-    {.word = U"ぱん", .controller = kPan, .skip = 0, .value = CommandValue::kPan},
-    {.word = U"こ+Aす", .controller = kChorusSend, .skip = 3,
-     .value = CommandValue::kChorus},
+    {.word = CommandWordOf(CommandValue::kReverb).folded,
+     .controller = kReverbSend, .skip = 0, .value = CommandValue::kReverb},
+    {.word = CommandWordOf(CommandValue::kPan).folded, .controller = kPan,
+     .skip = 0, .value = CommandValue::kPan},
+    {.word = CommandWordOf(CommandValue::kChorus).folded,
+     .controller = kChorusSend, .skip = 3, .value = CommandValue::kChorus},
 };
+// The rows of the words the compiler reads by name.
+inline constexpr const CommandWord& kProgramWord =
+    CommandWordOf(CommandValue::kProgram);
+inline constexpr const CommandWord& kTempoWord =
+    CommandWordOf(CommandValue::kTempo);
+inline constexpr const CommandWord& kVolumeWord =
+    CommandWordOf(CommandValue::kVolume);
+inline constexpr const CommandWord& kGateWord =
+    CommandWordOf(CommandValue::kGate);
+inline constexpr const CommandWord& kKeyWord = CommandWordOf(CommandValue::kKey);
+inline constexpr const CommandWord& kOctaveWord =
+    CommandWordOf(CommandValue::kOctaveAboveNine);
+inline constexpr const CommandWord& kBankWord = CommandWordFolded(U"ばんく");
+inline constexpr const CommandWord& kEffectWindowWord =
+    CommandWordOf(CommandValue::kReverb);
+static_assert(CommandWordOf(CommandValue::kPan).window == kEffectWindowWord.window &&
+                  CommandWordOf(CommandValue::kChorus).window ==
+                      kEffectWindowWord.window,
+              "the effect words read a level of one width");
 
 // The whole number of `n` when lo <= n < hi and making it whole keeps it
 // below hi (127.6 passes a test "below 128" but would become 128); else -1.
@@ -237,34 +240,25 @@ class PartCommands {
         OctaveDown();
         Heard(at, 1);
         break;
-      case U'お':
-        if (At(at + 1) == U'く') SetOctaveNumber(at);
+      case kOctaveWord.folded[0]:
+        if (At(at + 1) == kOctaveWord.folded[1]) SetOctaveNumber(at);
         break;
-      case U'楽':
-        if (WordAt(at, U"楽器")) {
-          const double n = NumberAt(at + 2, 4);
-          Heard(at, 2, 4, EmitProgramChange(n), CommandValue::kProgram, n);
-        }
+      case kProgramWord.folded[0]:
+        NumberCommand(at, kProgramWord,
+                      [this](double n) { return EmitProgramChange(n); });
         break;
-      case U'て':
-        if (WordAt(at, U"てんぽ")) {
-          const double n = NumberAt(at + 3, 4);
-          Heard(at, 3, 4, EmitTempo(n), CommandValue::kTempo, n);
-        }
+      case kTempoWord.folded[0]:
+        NumberCommand(at, kTempoWord, [this](double n) { return EmitTempo(n); });
         break;
-      case U'音':
-        if (WordAt(at, U"音量")) {
-          const double n = NumberAt(at + 2, 4);
-          Heard(at, 2, 4, EmitVolume(n), CommandValue::kVolume, n);
-        }
+      case kVolumeWord.folded[0]:
+        NumberCommand(at, kVolumeWord, [this](double n) { return EmitVolume(n); });
         break;
-      case U'幅': {
-        const double n = NumberAt(at + 1, 2);
-        Heard(at, 1, 2, SetGateIndex(n), CommandValue::kGate, n);
+      case kGateWord.folded[0]:
+        NumberCommand(at, kGateWord, [this](double n) { return SetGateIndex(n); });
         break;
-      }
-      case U'ば':
-        if (WordAt(at, U"ばんく")) Heard(at, EmitBankSelect(at), 3);
+      case kBankWord.folded[0]:
+        if (WordAt(at, kBankWord.folded))
+          Heard(at, EmitBankSelect(at), kBankWord.window);
         break;
       case U'や':
       case U'強':
@@ -280,19 +274,18 @@ class PartCommands {
         InsertGap();
         Heard(at, 1);
         break;
-      case U'調':
-        if (WordAt(at, U"調性")) {
-          const double n = NumberAt(at + 2, 4);
-          Heard(at, 2, 4, SetKeySignature(n), CommandValue::kKey, n);
-        }
+      case kKeyWord.folded[0]:
+        NumberCommand(at, kKeyWord,
+                      [this](double n) { return SetKeySignature(n); });
         break;
       case U'残':
       case U'ぱ':
       case U'こ':
         for (const EffectWord& effect : kEffectWords) {
           if (!WordAt(at, effect.word)) continue;
-          const double n = NumberAt(at + effect.word.size(), 2);
-          Heard(at, effect.word.size(), 2,
+          const double n =
+              NumberAt(at + effect.word.size(), kEffectWindowWord.window);
+          Heard(at, effect.word.size(), kEffectWindowWord.window,
                 EmitControlLevel(effect.controller, n), effect.value, n);
           pos += effect.skip;
         }
@@ -301,6 +294,16 @@ class PartCommands {
         break;
     }
     return pos;
+  }
+
+  // The command word of `word`'s row, if it stands at `at`: its number
+  // read from its window and handed to `apply`, which tells whether the
+  // number did anything.
+  template <typename Apply>
+  void NumberCommand(std::size_t at, const CommandWord& word, Apply apply) {
+    if (!WordAt(at, word.folded)) return;
+    const double n = NumberAt(at + word.folded.size(), word.window);
+    Heard(at, word.folded.size(), word.window, apply(n), word.value, n);
   }
 
   // Sets the velocity of the longest dynamics word at `at`, if any, and
@@ -328,14 +331,14 @@ class PartCommands {
   // "幅" without a number reads 0: the shortest gate. These commands tell
   // whether their value did anything.
   bool SetGateIndex(double n) {
-    const int index = WholeBelow(n, 0, 8);
+    const int index = WholeBelow(n, kGateWord.low, kGateWord.high);
     if (index >= 0) gate_index_ = index;
     return index >= 0;
   }
 
   void SetOctaveNumber(std::size_t at) {
     std::size_t window = at + 2;
-    std::size_t width = 3;
+    std::size_t width = kOctaveWord.window;
     if (WordAt(window, U"た+ぶ")) {
       window += 3;
       width = 2;
@@ -346,16 +349,17 @@ class PartCommands {
       return;
     }
     const double n = NumberAt(window, width);
-    if (n >= 0 && n <= 9) {
+    if (n >= kOctaveWord.low && n <= kOctaveWord.high) {
       base_pitch_ = 12 * n;
-    } else if (n > 9) {
+    } else if (n > kOctaveWord.high) {
       base_pitch_ = kInitialBasePitch;
     }
-    Heard(at, window - at, width, !(n > 9), CommandValue::kOctaveAboveNine, n);
+    Heard(at, window - at, width, !(n > kOctaveWord.high), kOctaveWord.value,
+          n);
   }
 
   bool EmitProgramChange(double n) {
-    const int program = WholeBelow(n, 0, 128);
+    const int program = WholeBelow(n, kProgramWord.low, kProgramWord.high);
     if (program < 0) return false;
     AppendStatus(kProgramChange);
     writer_.AppendEventByte(program);
@@ -364,7 +368,7 @@ class PartCommands {
   }
 
   bool EmitTempo(double n) {
-    if (!(n > 39 && n < 321)) return false;
+    if (!(n > kTempoWord.low && n < kTempoWord.high)) return false;
     const auto micros =
         static_cast<std::uint32_t>(MakeWhole(1000000 * (60 / n)));
     for (int b : {kMetaEvent, kSetTempo, kSetTempoLength})
@@ -384,13 +388,14 @@ class PartCommands {
   }
 
   bool EmitControlLevel(std::uint8_t controller, double level) {
-    const int index = WholeBelow(level, 0, 8);
+    const int index =
+        WholeBelow(level, kEffectWindowWord.low, kEffectWindowWord.high);
     if (index >= 0) EmitControlChange(controller, kEffectLevelTable[index]);
     return index >= 0;
   }
 
   bool EmitVolume(double n) {
-    const int volume = WholeBelow(n, 0, 128);
+    const int volume = WholeBelow(n, kVolumeWord.low, kVolumeWord.high);
     if (volume >= 0) EmitControlChange(kChannelVolume, volume);
     return volume >= 0;
   }
@@ -427,11 +432,11 @@ class PartCommands {
   }
 
   bool SetKeySignature(double n) {
-    if (n >= 0 && n < 13) {
+    if (n >= kKeyWord.low && n < 13) {
       base_pitch_ = 54 + n;
     } else if (n == 13) {
       scale_table_ = kFlatScaleTable;
-    } else if (n == 14) {
+    } else if (n == kKeyWord.high) {
       scale_table_ = kScaleTable;
     } else {
       return false;

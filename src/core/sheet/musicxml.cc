@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "midi/command_words.h"
 #include "score/notation.h"
 
 namespace gakufu {
@@ -154,20 +155,11 @@ DrumPlace DrumPlaceOf(int key) {
   return kOtherDrum;
 }
 
-// The dynamics mark of each velocity the dynamics words set.
-struct DynamicsMark {
-  int velocity;
-  const char* mark;
-};
-constexpr DynamicsMark kDynamicsMarks[] = {
-    {32, "pp"}, {52, "p"}, {72, "mp"}, {87, "mf"}, {107, "f"}, {127, "ff"},
-};
-// A part starts at the velocity of "強" and shows no mark for it.
-constexpr int kStartVelocity = 107;
-
+// The dynamics mark of each velocity the dynamics words set; a part
+// starts at the velocity of "強" and shows no mark for it.
 const char* DynamicsOf(int velocity) {
-  for (const DynamicsMark& mark : kDynamicsMarks)
-    if (mark.velocity == velocity) return mark.mark;
+  for (const DynamicsWord& dynamics : kDynamicsWords)
+    if (dynamics.velocity == velocity) return dynamics.mark.data();
   return nullptr;
 }
 
@@ -350,7 +342,7 @@ class Writer {
     const int staves = clef == Clef::kGrand ? 2 : 1;
     out_ += "  <part id=\"" + PartId(part) + "\">\n";
     std::size_t next_event = 0;
-    int velocity = kStartVelocity;
+    int velocity = kInitialVelocity;
     std::pair<std::int64_t, int> time{0, 0};
     for (std::size_t m = 0; m < measures_; ++m) {
       const std::int64_t begin = grid_.starts[m];
