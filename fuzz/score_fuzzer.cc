@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "check/check_json.h"
 #include "convert/conversion.h"
 #include "midi/smf_writer.h"
 #include "platform/file_sink.h"

@@ -12,6 +12,7 @@
 #include "app/failure_text.h"
 #include "app/read_score.h"
 #include "check/check.h"
+#include "check/check_json.h"
 #include "platform/process.h"
 #include "platform/text_decoding.h"
 

@@ -11,6 +11,7 @@
 
 #include "app/read_score.h"
 #include "check/check.h"
+#include "check/check_json.h"
 #include "fakes/fake_services.h"
 
 namespace gakufu {

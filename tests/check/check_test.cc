@@ -1,6 +1,7 @@
 // The check of a score: what it finds and where, the places of notes through
 // every stage, and its file and notes against the ordinary conversion.
 #include "check/check.h"
+#include "check/check_json.h"
 
 #include <gtest/gtest.h>
 

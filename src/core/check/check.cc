@@ -7,18 +7,17 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <optional>
 #include <unordered_set>
 #include <utility>
 
 #include "midi/command_words.h"
+#include "check/number_text.h"
+#include "midi/smf_reader.h"
 #include "midi/smf_writer.h"
+#include "midi/tempo_map.h"
 #include "midi/track_compiler.h"
 #include "score/decoding.h"
 #include "score/leading_number.h"
@@ -29,138 +28,6 @@
 namespace gakufu {
 namespace {
 
-constexpr double kDefaultMicrosPerQuarter = 500000;  // 120 a minute
-constexpr std::uint8_t kEndOfTrack = 0x2F;
-constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
-
-// What a track chunk holds besides its notes.
-struct TrackEvents {
-  std::vector<int> programs;  // each once, in the order first selected
-  std::vector<std::pair<double, double>> tempi;  // tick, microseconds
-  double end_tick = 0;
-  int channel = 0;  // of its last sounding note, 0 without one
-};
-
-// Walks the track chunk at `chunk` (as the writer made it) and hands every
-// sounding note-on to `on_note(tick, channel, key, velocity)`, which
-// returns the note's index in `notes` (kNotKept: none); each note-off ends
-// the earliest sounding note of its channel and key there. Returns the
-// chunk's end.
-template <typename OnNote>
-std::size_t ReadTrack(std::string_view file, std::size_t chunk,
-                      TrackEvents& track, std::vector<CheckNote>& notes,
-                      OnNote on_note) {
-  constexpr std::size_t kChunkHeaderSize = 8;
-  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(file.data());
-  const std::size_t length = std::size_t{bytes[chunk + 4]} << 24 |
-                             std::size_t{bytes[chunk + 5]} << 16 |
-                             std::size_t{bytes[chunk + 6]} << 8 |
-                             bytes[chunk + 7];
-  const std::uint8_t* p = bytes + chunk + kChunkHeaderSize;
-  const std::uint8_t* const end =
-      bytes + std::min(file.size(), chunk + kChunkHeaderSize + length);
-  // The sounding notes of each channel and key, oldest first from `head`.
-  struct Sounding {
-    std::vector<std::size_t> notes;
-    std::size_t head = 0;
-  };
-  std::vector<Sounding> sounding(16 * 128);
-  const std::size_t first_note = notes.size();
-  double tick = 0;
-  // The writer made the chunk, so it is whole; the bounds are kept all the
-  // same, and an event cut short ends the reading.
-  while (p < end) {
-    std::uint32_t delta = 0;
-    std::uint8_t b = 0;
-    do {
-      b = *p++;
-      delta = delta << 7 | (b & 0x7F);
-    } while ((b & 0x80) != 0 && p < end);
-    tick += delta;
-    if (p == end) break;
-    const std::uint8_t status = *p++;
-    if (status == kMetaEvent) {
-      if (end - p < 2) break;
-      const std::uint8_t type = p[0];
-      const std::uint8_t size = p[1];
-      p += 2;
-      if (type == kSetTempo && size == kSetTempoLength && end - p >= 3)
-        track.tempi.emplace_back(tick, double(p[0] << 16 | p[1] << 8 | p[2]));
-      p += std::min<std::size_t>(size, static_cast<std::size_t>(end - p));
-      if (type == kEndOfTrack) break;
-      continue;
-    }
-    const int kind = status & 0xF0;
-    const int channel = (status & 0x0F) + 1;
-    if (kind == kProgramChange) {
-      if (p == end) break;
-      const int program = *p++;
-      if (std::find(track.programs.begin(), track.programs.end(), program) ==
-          track.programs.end())
-        track.programs.push_back(program);
-      continue;
-    }
-    if (end - p < 2) break;
-    const int key = p[0] & 0x7F;
-    const int velocity = p[1];
-    p += 2;
-    if (kind != kNoteOn && kind != kNoteOff) continue;
-    Sounding& open = sounding[static_cast<std::size_t>((channel - 1) * 128 + key)];
-    if (kind == kNoteOn && velocity > 0) {
-      const std::size_t index = on_note(tick, channel, key, velocity);
-      if (index != kNotKept) open.notes.push_back(index);
-      track.channel = channel;
-    } else if (kind == kNoteOff && open.head < open.notes.size()) {
-      CheckNote& ended = notes[open.notes[open.head++]];
-      ended.length_ticks = tick - ended.start_tick;
-      if (open.head == open.notes.size()) {
-        open.notes.clear();
-        open.head = 0;
-      }
-    }
-  }
-  track.end_tick = tick;
-  // Notes that no note-off ends sound to the end of the track.
-  for (std::size_t i = first_note; i < notes.size(); ++i)
-    if (notes[i].length_ticks < 0) notes[i].length_ticks = tick - notes[i].start_tick;
-  return static_cast<std::size_t>(end - bytes);
-}
-
-// Seconds from the start to `tick` at the tempi of every track together.
-double SecondsAt(const std::vector<std::pair<double, double>>& tempi,
-                 double tick) {
-  double seconds = 0;
-  double last_tick = 0;
-  double micros = kDefaultMicrosPerQuarter;
-  for (const auto& [at, value] : tempi) {
-    if (at >= tick) break;
-    seconds += (at - last_tick) / kDivision * micros / 1e6;
-    last_tick = at;
-    micros = value;
-  }
-  return seconds + (tick - last_tick) / kDivision * micros / 1e6;
-}
-
-// A number as a score would write it: whole numbers without a point.
-std::string NumberText(double value) {
-  if (!std::isfinite(value)) return "?";
-  if (value == std::floor(value) && std::fabs(value) < 1e15)
-    return std::to_string(static_cast<long long>(value));
-  char buffer[32];
-#if defined(__cpp_lib_to_chars)
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : "?";
-#else
-  // Some standard libraries (libc++ 14, used for the WebAssembly build)
-  // write only integers with to_chars: the shortest %g that reads back as
-  // the same value is the same digits.
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-    if (std::strtod(buffer, nullptr) == value) break;
-  }
-  return buffer;
-#endif
-}
 
 // A finding before it has its place in lines and columns: from `source`
 // to `end` (exclusive; kNoSource: the one character at `source`).
@@ -441,8 +308,9 @@ CheckResult CheckScore(std::u32string_view text,
     TrackEvents& track = tracks.emplace_back();
     CheckTrack summary;
     summary.part = slot;
+    const std::size_t first_note = result.notes.size();
     chunk = ReadTrack(
-        result.midi, chunk, track, result.notes,
+        result.midi, chunk, track,
         [&](double tick, int, int key, int velocity) {
           ++summary.notes;
           summary.lowest_key = std::min(summary.lowest_key.value_or(127), key);
@@ -463,7 +331,16 @@ CheckResult CheckScore(std::u32string_view text,
             note.recall = place.chain;
           }
           return result.notes.size() - 1;
+        },
+        [&](std::size_t index, double tick) {
+          CheckNote& ended = result.notes[index];
+          ended.length_ticks = tick - ended.start_tick;
         });
+    // Notes that no note-off ends sound to the end of the track.
+    for (std::size_t i = first_note; i < result.notes.size(); ++i) {
+      CheckNote& note = result.notes[i];
+      if (note.length_ticks < 0) note.length_ticks = track.end_tick - note.start_tick;
+    }
     summary.channel = track.channel == 0 ? slot : track.channel;
     summary.programs = track.programs;
     summary.length_ticks = track.end_tick;
@@ -481,14 +358,13 @@ CheckResult CheckScore(std::u32string_view text,
     }
   }
   // Tempo events act on every track, from wherever they stand.
-  std::vector<std::pair<double, double>> tempi;
+  std::vector<TempoChange> changes;
   for (const TrackEvents& track : tracks)
-    tempi.insert(tempi.end(), track.tempi.begin(), track.tempi.end());
-  std::stable_sort(tempi.begin(), tempi.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+    changes.insert(changes.end(), track.tempi.begin(), track.tempi.end());
+  TempoMap tempi(std::move(changes));
   for (std::size_t i = 0; i < tracks.size(); ++i)
-    result.tracks[i].seconds = SecondsAt(tempi, tracks[i].end_tick);
-  for (const auto& [tick, micros] : tempi) result.tempi.push_back({tick, micros});
+    result.tracks[i].seconds = tempi.SecondsAt(tracks[i].end_tick);
+  result.tempi = tempi.Take();
   ReportRuns(
       unread, text, "unread_text",
       [](std::u32string_view run) {
@@ -546,206 +422,6 @@ CheckResult CheckScore(std::u32string_view text,
                                "この楽譜からは音がひとつも出ません。",
                                std::nullopt});
   return result;
-}
-
-namespace {
-
-// Blocks of this size keep a report's memory small and its writes few.
-constexpr std::size_t kBlockBytes = 64 << 10;
-
-void WriteJsonString(BlockWriter& out, std::string_view text) {
-  out << '"';
-  std::size_t plain = 0;  // the start of the run of text needing no escape
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const char* escape = nullptr;
-    switch (c) {
-      case '"': escape = "\\\""; break;
-      case '\\': escape = "\\\\"; break;
-      case '\n': escape = "\\n"; break;
-      case '\r': escape = "\\r"; break;
-      case '\t': escape = "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20) continue;
-    }
-    out << text.substr(plain, i - plain);
-    plain = i + 1;
-    if (escape != nullptr) {
-      out << escape;
-    } else {
-      static constexpr char kHex[] = "0123456789abcdef";
-      const char code[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xF],
-                           kHex[c & 0xF]};
-      out << std::string_view(code, sizeof code);
-    }
-  }
-  out << text.substr(plain) << '"';
-}
-
-void WritePosition(BlockWriter& out, const SourcePosition& at) {
-  if (at.line == 0) {
-    out << "null";
-    return;
-  }
-  out << "{\"line\":" << at.line << ",\"column\":" << at.column << '}';
-}
-void WritePosition(BlockWriter& out, const std::optional<SourcePosition>& at) {
-  WritePosition(out, at.value_or(SourcePosition{}));
-}
-
-void WriteJsonNumber(BlockWriter& out, double value) {
-  if (!std::isfinite(value)) {
-    out << "null";
-  } else if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    out << static_cast<long long>(value);  // the common case, without a string
-  } else {
-    out << NumberText(value);
-  }
-}
-
-// An index into another list of the report, or null.
-void WriteIndex(BlockWriter& out, std::uint32_t index) {
-  if (index == kNoRecall)
-    out << "null";
-  else
-    out << static_cast<long long>(index);
-}
-
-void WriteJsonKey(BlockWriter& out, const std::optional<int>& key) {
-  if (key)
-    out << *key;
-  else
-    out << "null";
-}
-
-// Keeps the whole text, for CheckResultJson.
-class KeptText final : public TextSink {
- public:
-  bool Write(std::string_view text) override {
-    text_ += text;
-    return true;
-  }
-  std::string Take() { return std::move(text_); }
-
- private:
-  std::string text_;
-};
-
-}  // namespace
-
-BlockWriter::BlockWriter(TextSink& sink) : sink_(sink) {
-  block_.reserve(kBlockBytes);
-}
-
-BlockWriter& BlockWriter::operator<<(std::string_view text) {
-  if (!ok_) return *this;
-  if (block_.size() + text.size() > kBlockBytes) {
-    Flush();
-    // A piece larger than a block goes to the sink as it is.
-    if (text.size() > kBlockBytes) {
-      if (ok_) ok_ = sink_.Write(text);
-      return *this;
-    }
-  }
-  block_ += text;
-  return *this;
-}
-
-BlockWriter& BlockWriter::operator<<(long long number) {
-  char digits[24];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-  return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
-}
-
-bool BlockWriter::Flush() {
-  if (ok_ && !block_.empty()) ok_ = sink_.Write(block_);
-  block_.clear();
-  return ok_;
-}
-
-bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
-                          TextSink& sink) {
-  BlockWriter out(sink);
-  out << "{\"file\":";
-  WriteJsonString(out, file_name);
-  out << ",\"track_count\":" << result.track_count << ",\"notices\":[";
-  for (std::size_t i = 0; i < result.notices.size(); ++i) {
-    if (i > 0) out << ',';
-    WriteJsonString(out, result.notices[i]);
-  }
-  out << "],\"tracks\":[";
-  for (std::size_t i = 0; i < result.tracks.size(); ++i) {
-    const CheckTrack& t = result.tracks[i];
-    if (i > 0) out << ',';
-    out << "{\"part\":" << t.part << ",\"channel\":" << t.channel
-        << ",\"programs\":[";
-    for (std::size_t k = 0; k < t.programs.size(); ++k) {
-      if (k > 0) out << ',';
-      out << t.programs[k];
-    }
-    out << "],\"notes\":" << t.notes << ",\"lowest_key\":";
-    WriteJsonKey(out, t.lowest_key);
-    out << ",\"highest_key\":";
-    WriteJsonKey(out, t.highest_key);
-    out << ",\"length_ticks\":";
-    WriteJsonNumber(out, t.length_ticks);
-    out << ",\"seconds\":";
-    WriteJsonNumber(out, std::round(t.seconds * 1000) / 1000);
-    out << '}';
-  }
-  out << "],\"notes\":[";
-  for (std::size_t i = 0; i < result.notes.size() && out.ok(); ++i) {
-    const CheckNote& n = result.notes[i];
-    if (i > 0) out << ',';
-    out << "{\"track\":" << int{n.track} << ",\"part\":" << int{n.part}
-        << ",\"start_tick\":";
-    WriteJsonNumber(out, n.start_tick);
-    out << ",\"length_ticks\":";
-    WriteJsonNumber(out, n.length_ticks);
-    out << ",\"key\":" << int{n.key} << ",\"velocity\":" << int{n.velocity}
-        << ",\"at\":";
-    WritePosition(out, n.at);
-    out << ",\"end\":";
-    WritePosition(out, n.end);
-    out << ",\"recalled_at\":";
-    WritePosition(out, n.recalled_at);
-    out << ",\"recall\":";
-    WriteIndex(out, n.recall);
-    out << '}';
-  }
-  out << "],\"recalls\":[";
-  for (std::size_t i = 0; i < result.recalls.size() && out.ok(); ++i) {
-    const CheckRecall& r = result.recalls[i];
-    if (i > 0) out << ',';
-    out << "{\"at\":";
-    WritePosition(out, r.at);
-    out << ",\"outer\":";
-    WriteIndex(out, r.outer);
-    out << '}';
-  }
-  out << "],\"findings\":[";
-  for (std::size_t i = 0; i < result.findings.size() && out.ok(); ++i) {
-    const Finding& f = result.findings[i];
-    if (i > 0) out << ',';
-    out << "{\"at\":";
-    WritePosition(out, f.at);
-    out << ",\"end\":";
-    WritePosition(out, f.end);
-    out << ",\"kind\":";
-    WriteJsonString(out, f.kind);
-    out << ",\"message\":";
-    WriteJsonString(out, f.message);
-    out << '}';
-  }
-  out << "]}\n";
-  return out.Flush();
-}
-
-std::string CheckResultJson(const CheckResult& result,
-                            std::string_view file_name) {
-  KeptText sink;
-  WriteCheckResultJson(result, file_name, sink);
-  return sink.Take();
 }
 
 }  // namespace gakufu

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "midi/tempo_map.h"
 #include "score/places.h"
 
 namespace gakufu {
@@ -65,12 +66,6 @@ struct Finding {
   std::optional<SourcePosition> end;  // just past what it is about
 };
 
-// A tempo event: from `tick` on, a quarter note lasts `microseconds`.
-struct TempoChange {
-  double tick = 0;
-  double microseconds = 0;
-};
-
 struct CheckResult {
   std::string midi;  // byte for byte what the ordinary conversion writes
   int track_count = 0;
@@ -97,51 +92,6 @@ CheckResult CheckScore(std::u32string_view text,
                        const ConversionOptions& options = {},
                        std::span<const std::size_t> undecodable = {},
                        NoteDetail detail = NoteDetail::kEveryNote);
-
-// Where a report goes, a piece at a time: the core does no I/O, and a
-// report as long as the notes of a large score is never held whole.
-class TextSink {
- public:
-  virtual ~TextSink() = default;
-  // False when the text could not be taken (a full disk, a reader that
-  // has gone); nothing more is written then.
-  virtual bool Write(std::string_view text) = 0;
-};
-
-// Gathers the small pieces of a report into blocks for a sink, so that a
-// report costs one block of memory and few writes however long it is.
-// After the sink has refused a block, the rest is dropped.
-class BlockWriter {
- public:
-  explicit BlockWriter(TextSink& sink);
-  BlockWriter(const BlockWriter&) = delete;
-  BlockWriter& operator=(const BlockWriter&) = delete;
-
-  BlockWriter& operator<<(std::string_view text);
-  BlockWriter& operator<<(char c) { return *this << std::string_view(&c, 1); }
-  BlockWriter& operator<<(long long number);
-  BlockWriter& operator<<(int number) {
-    return *this << static_cast<long long>(number);
-  }
-  // Hands what is gathered to the sink; false once the sink has refused.
-  bool Flush();
-  bool ok() const { return ok_; }
-
- private:
-  TextSink& sink_;
-  std::string block_;
-  bool ok_ = true;
-};
-
-// The whole result as UTF-8 JSON (the MIDI bytes left out), written to
-// `out` as it is made; the shape is described in the README. `file_name`
-// must be UTF-8. False when the sink refused a piece.
-bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
-                          TextSink& out);
-
-// The same JSON as one string, for callers that keep it (the playground).
-std::string CheckResultJson(const CheckResult& result,
-                            std::string_view file_name);
 
 }  // namespace gakufu
 
