@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "convert/traced_score.h"
 #include "midi/command_words.h"
 #include "check/number_text.h"
 #include "midi/smf_reader.h"
@@ -71,13 +72,11 @@ class PartReading final : public CompilerObserver {
     std::uint32_t chain;
   };
 
-  PartReading(const PartTable& parts, const OriginTable<CharOrigins>& origins,
-              std::u32string_view score,
+  PartReading(const PartTable& parts, SourceRanges& ranges,
               const std::unordered_set<std::uint32_t>& recalls,
-              const WordSpans& words, std::vector<RawFinding>& findings,
-              bool places)
-      : parts_(parts), origins_(origins), score_(score), recalls_(recalls),
-        words_(words), findings_(findings), places_(places) {}
+              std::vector<RawFinding>& findings, bool places)
+      : parts_(parts), ranges_(ranges), recalls_(recalls),
+        findings_(findings), places_(places) {}
 
   const std::vector<NotePlace>& Notes(int slot) const { return notes_[slot]; }
   std::vector<std::uint32_t>& unread() { return unread_; }
@@ -89,11 +88,10 @@ class PartReading final : public CompilerObserver {
     Enter(slot);
     const bool sounds = pitch >= 0 && pitch <= 127;
     if (sounds && !places_) return;  // its place is not asked for
-    const CharOrigins& at = origins_[slot];
     // Letters and their last characters come in the order of the text.
-    const Trace trace = at.InOrder(letter, run_);
-    const std::uint32_t end =
-        TextEnd(trace, at.InOrder(last, run_), score_, words_, word_hint_);
+    const SourceRange range = ranges_.InOrder(slot, letter, last);
+    const Trace trace = range.first;
+    const std::uint32_t end = range.end;
     if (sounds) {
       notes_[slot].push_back({trace.source, trace.recall, end, trace.chain});
       return;
@@ -114,16 +112,15 @@ class PartReading final : public CompilerObserver {
   void OnRefused(int slot, std::size_t at, std::size_t length,
                  std::size_t window, CommandValue value, double n) override {
     OnCommand(slot, at, length, window, value, n);
-    const CharOrigins& origins = origins_[slot];
     const std::u32string& text = parts_[slot];
-    if (origins.Source(at) == kNoSource) return;
+    const std::uint32_t source = ranges_.Source(slot, at);
+    if (source == kNoSource) return;
     // Up to the end of the number it read.
     std::size_t used = 0;
     if (window > 0 && at + length < text.size())
       LeadingNumber(std::u32string_view(text).substr(at + length, window), &used);
-    findings_.push_back({origins.Source(at), "command_no_effect",
-                         RefusalMessage(value, n),
-                         End(slot, at, at + length + used - 1)});
+    findings_.push_back({source, "command_no_effect", RefusalMessage(value, n),
+                         ranges_.At(slot, at, at + length + used - 1).end});
   }
 
   void OnPassed(int slot, std::size_t pos) override {
@@ -131,38 +128,29 @@ class PartReading final : public CompilerObserver {
     if (pos < heard_end_) return;  // a character of a command word
     const char32_t c = parts_[slot][pos];
     if (!IsWordCharacter(c) || c == U'S') return;
-    const std::uint32_t source = origins_[slot].Source(pos);
+    const std::uint32_t source = ranges_.Source(slot, pos);
     if (source == kNoSource) return;
     if (c == U'同' && recalls_.contains(source)) return;
     unread_.push_back(source);
   }
 
  private:
+  // A new part: no command word of the last one covers its characters.
   void Enter(int slot) {
     if (slot == slot_) return;
     slot_ = slot;
-    run_ = 0;
     heard_end_ = 0;
   }
 
-  std::uint32_t End(int slot, std::size_t first, std::size_t last) {
-    const CharOrigins& at = origins_[slot];
-    return TextEnd(at[first], at[last], score_, words_, word_hint_);
-  }
-
   const PartTable& parts_;
-  const OriginTable<CharOrigins>& origins_;
-  std::u32string_view score_;
+  SourceRanges& ranges_;
   const std::unordered_set<std::uint32_t>& recalls_;
-  const WordSpans& words_;
   std::vector<RawFinding>& findings_;
   const bool places_;  // the sounding notes' places are kept
   std::array<std::vector<NotePlace>, kSlotCount> notes_;
   std::vector<std::uint32_t> unread_;
   int slot_ = -1;
-  std::size_t run_ = 0;        // InOrder's place among the recall runs
   std::size_t heard_end_ = 0;  // the end of the latest command word
-  std::size_t word_hint_ = 0;  // WordSpans::EndOf's
 };
 
 // Runs of neighbouring sources, each reported once with its text.
@@ -249,15 +237,10 @@ CheckResult CheckScore(std::u32string_view text,
   const bool every_note = detail == NoteDetail::kEveryNote;
   CheckResult result;
   // The conversion's own stages, keeping the origin of every character.
-  PartTable parts;
-  OriginTable<CharOrigins> origins;
-  StageLog log;
-  result.track_count = ReadScore(text, parts, origins, log);
-  if (result.track_count > 0)
-    PrepareParts(parts, origins, options, log, text);
-  result.notices = StageNotices(log);
-  std::u32string().swap(parts[0]);
-  origins[0].Release();
+  TracedScore traced(text, options);
+  const PartTable& parts = traced.parts();
+  const StageLog& log = traced.log();
+  result.track_count = traced.track_count();
   SmfWriter writer(&result.midi);
   writer.WriteHeaderChunk(result.track_count);
   // Room for the file at once, as the conversion makes it.
@@ -269,17 +252,13 @@ CheckResult CheckScore(std::u32string_view text,
   for (const StageNote& note : log.notes) raw.push_back(FromStage(note));
   const std::unordered_set<std::uint32_t> recalls(log.recalls.begin(),
                                                   log.recalls.end());
-  const WordSpans words(std::move(log.words));
-  PartReading reading(parts, origins, text, recalls, words, raw, every_note);
+  PartReading reading(parts, traced.ranges(), recalls, raw, every_note);
   std::optional<Finding> cut;  // about the whole score
-  if (result.track_count > 0) {
-    const int cut_slot = CompileParts<CompilerObserver>(
-        parts, writer, options.max_output_bytes, reading);
-    if (cut_slot != 0) {
-      result.notices.push_back(OutputCutNotice(parts, cut_slot));
-      cut = Finding{std::nullopt, "part_cut_at_limit", result.notices.back(),
-                    std::nullopt};
-    }
+  const int cut_slot = traced.Compile(writer, reading);
+  result.notices = traced.notices();
+  if (cut_slot != 0) {
+    cut = Finding{std::nullopt, "part_cut_at_limit", result.notices.back(),
+                  std::nullopt};
   }
   // The texts and their origins are let go before the notes are made.
   std::array<bool, kSlotCount> played{};
@@ -287,8 +266,7 @@ CheckResult CheckScore(std::u32string_view text,
   for (int slot = 1; slot < kSlotCount; ++slot) {
     played[slot] = !parts[slot].empty();
     sounding += reading.Notes(slot).size();
-    std::u32string().swap(parts[slot]);
-    origins[slot].Release();
+    traced.Release(slot);
   }
   std::vector<std::uint32_t> unread = std::move(reading.unread());
 

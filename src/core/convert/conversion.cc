@@ -48,63 +48,6 @@ std::string OutputCutNotice(const PartTable& parts, int cut_slot) {
          (later_tracks ? "と後のぱーと" : "") + "は書き出していません。";
 }
 
-namespace {
-
-// Where a start place falls: the note whose text holds it, else the first
-// note after it, as the compiler reads the notes. A note brought by a
-// recall stands where the recall stands, in its part's own text.
-class StartLocator final : public CompilerObserver {
- public:
-  StartLocator(const OriginTable<CharOrigins>& at, std::u32string_view score,
-               const WordSpans& words, std::uint32_t place)
-      : at_(at), score_(score), words_(words), place_(place) {}
-
-  // The part and the letter's index in its text; part 0 for none.
-  int slot() const { return holding_.slot != 0 ? holding_.slot : next_.slot; }
-  std::size_t letter() const {
-    return holding_.slot != 0 ? holding_.letter : next_.letter;
-  }
-
-  void OnNote(int slot, const HeardNote& note) override {
-    const std::size_t letter = note.letter;
-    const std::size_t last = note.last;
-    const Trace trace = at_[slot][letter];
-    std::uint32_t begin = trace.recall;
-    std::uint32_t end = begin + 1;
-    if (trace.recall == kNoSource) {
-      begin = trace.source;
-      if (begin == kNoSource) return;  // the part tail's rest
-      end = TextEnd(trace, at_[slot][last], score_, words_, word_hint_);
-    }
-    if (begin <= place_ && place_ < end) {
-      if (holding_.slot == 0) holding_ = {slot, letter, begin};
-    } else if (begin > place_ && (next_.slot == 0 || begin < next_.begin)) {
-      next_ = {slot, letter, begin};
-    }
-  }
-  void OnCommand(int, std::size_t, std::size_t, std::size_t, CommandValue,
-                 double) override {}
-  void OnRefused(int, std::size_t, std::size_t, std::size_t, CommandValue,
-                 double) override {}
-  void OnPassed(int, std::size_t) override {}
-
- private:
-  struct Found {
-    int slot = 0;
-    std::size_t letter = 0;
-    std::uint32_t begin = 0;
-  };
-  const OriginTable<CharOrigins>& at_;
-  std::u32string_view score_;
-  const WordSpans& words_;
-  const std::uint32_t place_;
-  Found holding_;
-  Found next_;
-  std::size_t word_hint_ = 0;
-};
-
-}  // namespace
-
 template <typename Origins>
 void PrepareParts(PartTable& parts, OriginTable<Origins>& at,
                   const ConversionOptions& options, StageLog& log,
@@ -119,8 +62,8 @@ void PrepareParts(PartTable& parts, OriginTable<Origins>& at,
       // on the way is thrown away, and kept within the file's own bound (a
       // place past what the bound lets be written is past the last note).
       const WordSpans words(log.words);
-      StartLocator locator(at, score, words,
-                           Positions(score).IndexOf(*options.start_at));
+      SourceRanges ranges(at, score, words);
+      StartLocator locator(ranges, Positions(score).IndexOf(*options.start_at));
       std::string scratch;
       SmfWriter writer(&scratch);
       writer.WriteHeaderChunk(CountTracks(parts));

@@ -323,4 +323,20 @@ std::vector<int> StartFromMarker(PartTable& parts, int marked_slot) {
   return StartFromMarker(parts, marked_slot, budget);
 }
 
+void StartLocator::OnNote(int slot, const HeardNote& note) {
+  const Trace trace = ranges_.TraceOf(slot, note.letter);
+  std::uint32_t begin = trace.recall;
+  std::uint32_t end = begin + 1;
+  if (trace.recall == kNoSource) {
+    begin = trace.source;
+    if (begin == kNoSource) return;  // the part tail's rest
+    end = ranges_.End(trace, ranges_.TraceOf(slot, note.last));
+  }
+  if (begin <= place_ && place_ < end) {
+    if (holding_.slot == 0) holding_ = {slot, note.letter, begin};
+  } else if (begin > place_ && (next_.slot == 0 || begin < next_.begin)) {
+    next_ = {slot, note.letter, begin};
+  }
+}
+
 }  // namespace gakufu

@@ -4,10 +4,13 @@
 #define GAKUFU_PREP_START_MARKER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "midi/track_compiler.h"
 #include "score/origins.h"
 #include "score/part_table.h"
+#include "score/source_ranges.h"
 
 namespace gakufu {
 
@@ -30,6 +33,40 @@ template <typename Origins>
 void StartBeforeNote(PartTable& parts, OriginTable<Origins>& at, int slot,
                      std::size_t letter, ExpansionBudget& budget,
                      StageLog& log);
+
+// Where a start place falls, heard as the compiler reads the notes: the
+// note whose text holds it, else the first note after it. A note brought
+// by a recall stands where the recall stands, in its part's own text.
+class StartLocator final : public CompilerObserver {
+ public:
+  // `place` is an index into the score that `ranges` reads.
+  StartLocator(SourceRanges& ranges, std::uint32_t place)
+      : ranges_(ranges), place_(place) {}
+
+  // The part and the letter's index in its text; part 0 for none.
+  int slot() const { return holding_.slot != 0 ? holding_.slot : next_.slot; }
+  std::size_t letter() const {
+    return holding_.slot != 0 ? holding_.letter : next_.letter;
+  }
+
+  void OnNote(int slot, const HeardNote& note) override;
+  void OnCommand(int, std::size_t, std::size_t, std::size_t, CommandValue,
+                 double) override {}
+  void OnRefused(int, std::size_t, std::size_t, std::size_t, CommandValue,
+                 double) override {}
+  void OnPassed(int, std::size_t) override {}
+
+ private:
+  struct Found {
+    int slot = 0;
+    std::size_t letter = 0;
+    std::uint32_t begin = 0;
+  };
+  SourceRanges& ranges_;
+  const std::uint32_t place_;
+  Found holding_;
+  Found next_;
+};
 
 }  // namespace gakufu
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "convert/traced_score.h"
 #include "midi/part_commands.h"
 #include "midi/track_compiler.h"
 #include "score/decoding.h"
@@ -61,10 +62,9 @@ SheetPitch Spell(int key, char32_t letter, int accidental) {
 
 class SheetReading final : public CompilerObserver {
  public:
-  SheetReading(const PartTable& parts, const OriginTable<CharOrigins>& origins,
-               std::u32string_view score, const WordSpans& words, Sheet& sheet)
-      : parts_(parts), origins_(origins), score_(score), words_(words),
-        positions_(score), sheet_(sheet) {}
+  SheetReading(const PartTable& parts, SourceRanges& ranges, Sheet& sheet)
+      : parts_(parts), ranges_(ranges), score_(ranges.score()),
+        positions_(score_), sheet_(sheet) {}
 
   void OnLength(int slot, double ticks) override {
     Enter(slot);
@@ -100,17 +100,15 @@ class SheetReading final : public CompilerObserver {
       const std::u32string& text = parts_[slot];
       SheetPitch& drawn = group_.pitches.emplace_back(
           Spell(key, text[note.letter], note.accidental));
-      const CharOrigins& at = origins_[slot];
-      const Trace first = at.InOrder(note.letter, run_);
-      const std::uint32_t end =
-          TextEnd(first, at.InOrder(note.last, run_), score_, words_, word_hint_);
+      const SourceRange range = ranges_.InOrder(slot, note.letter, note.last);
+      const Trace first = range.first;
+      const std::uint32_t end = range.end;
       positions_.Set(first.source, line_, drawn.at);
       positions_.Set(end, line_, drawn.end);
       if (note.channel == kRhythmSlot && first.source != kNoSource &&
           part.drum_names[drawn.key].empty()) {
         // The drum's name alone, without the length written after it.
-        const std::uint32_t word_end =
-            TextEnd(first, first, score_, words_, word_hint_);
+        const std::uint32_t word_end = ranges_.End(first, first);
         if (word_end != kNoSource && word_end > first.source + 1)
           part.drum_names[drawn.key] =
               EncodeUtf8(score_.substr(first.source, word_end - first.source));
@@ -128,11 +126,10 @@ class SheetReading final : public CompilerObserver {
     } else if (value == CommandValue::kProgram) {
       // The instrument's name as written: a name that rewriting made into
       // 楽器N spans the whole name in the score.
-      const CharOrigins& origins = origins_[slot];
       std::string name;
-      const Trace first = origins[at];
-      const std::uint32_t end = TextEnd(first, origins[at + length - 1], score_,
-                                        words_, word_hint_);
+      const SourceRange range = ranges_.At(slot, at, at + length - 1);
+      const Trace first = range.first;
+      const std::uint32_t end = range.end;
       if (first.source != kNoSource && end != kNoSource && end > first.source)
         name = EncodeUtf8(score_.substr(first.source, end - first.source));
       const int program = static_cast<int>(MakeWhole(n));
@@ -148,7 +145,7 @@ class SheetReading final : public CompilerObserver {
     SheetPart& part = Enter(slot);
     // Only the bar lines of the score: the stages close every part with
     // bar marks of their own.
-    if (parts_[slot][pos] == kBarMark && origins_[slot].Source(pos) != kNoSource)
+    if (parts_[slot][pos] == kBarMark && ranges_.Source(slot, pos) != kNoSource)
       part.bars.push_back(time_);
   }
 
@@ -176,7 +173,6 @@ class SheetReading final : public CompilerObserver {
       const std::size_t size = parts_[slot].size();
       tail_ = size >= kPartTail.size() ? size - kPartTail.size() : 0;
       time_ = 0;
-      run_ = 0;
       group_ = {};
       pieces_.clear();
     }
@@ -184,17 +180,14 @@ class SheetReading final : public CompilerObserver {
   }
 
   const PartTable& parts_;
-  const OriginTable<CharOrigins>& origins_;
+  SourceRanges& ranges_;
   std::u32string_view score_;
-  const WordSpans& words_;
   Positions positions_;
   Sheet& sheet_;
   std::size_t tail_ = 0;  // where the part tail begins in the part's text
   std::int64_t time_ = 0;
   SheetEvent group_;  // the chord being gathered
   std::vector<std::int64_t> pieces_;  // lengths of the note being read
-  std::size_t run_ = 0;
-  std::size_t word_hint_ = 0;
   std::size_t line_ = 0;
 };
 
@@ -202,21 +195,14 @@ class SheetReading final : public CompilerObserver {
 
 Sheet ReadSheet(std::u32string_view text, const ConversionOptions& options) {
   Sheet sheet;
-  PartTable parts;
-  OriginTable<CharOrigins> origins;
-  StageLog log;
-  const int track_count = ReadScore(text, parts, origins, log);
-  if (track_count == 0) return sheet;
-  PrepareParts(parts, origins, options, log, text);
-  sheet.notices = StageNotices(log);
-  const WordSpans words(std::move(log.words));
-  SheetReading reading(parts, origins, text, words, sheet);
+  TracedScore traced(text, options);
+  if (traced.track_count() == 0) return sheet;
+  SheetReading reading(traced.parts(), traced.ranges(), sheet);
   std::string midi;
   SmfWriter writer(&midi);
-  writer.WriteHeaderChunk(track_count);
-  const int cut_slot = CompileParts<CompilerObserver>(
-      parts, writer, options.max_output_bytes, reading);
-  if (cut_slot != 0) sheet.notices.push_back(OutputCutNotice(parts, cut_slot));
+  writer.WriteHeaderChunk(traced.track_count());
+  traced.Compile(writer, reading);
+  sheet.notices = traced.notices();
   return sheet;
 }
 
