@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "convert/diagnostics.h"
 #include "convert/traced_score.h"
 #include "midi/command_words.h"
 #include "check/number_text.h"
@@ -177,55 +178,10 @@ std::string Quoted(std::u32string_view run) {
   return "「" + EncodeUtf8(run.substr(0, kShown)) + "…」";
 }
 
-RawFinding FromStageEvent(const StageNote& note) {
-  const std::string number = NumberText(note.number);
-  switch (note.event) {
-    case StageEvent::kUnclosedComment:
-      return {note.source, "unclosed_comment",
-              "この「（」が閉じられていないので、ここから後はすべて読まれません。"};
-    case StageEvent::kUnclosedSkipRegion:
-      return {note.source, "unclosed_skip_region",
-              "「ここから読まない」が「ここまで」で閉じられていないので、ここから後はすべて読まれません。"};
-    case StageEvent::kPartLineText:
-      return {note.source, "part_line_text",
-              "「ぱーと」の行の番号より後は読まれません。"};
-    case StageEvent::kPartNotPlayed:
-      return {note.source, "part_not_played",
-              "ぱーと番号が 1〜16 でないので、次の「ぱーと」までの行は演奏されません。"};
-    case StageEvent::kRewriteCut:
-      return {note.source, "part_cut_at_limit",
-              "ぱーと" + number +
-                  " は楽器名やコード名の書き換えで長くなりすぎたので、ここから先は書き換えません。"};
-    case StageEvent::kDrumCut:
-      return {note.source, "part_cut_at_limit",
-              "ぱーと" + number +
-                  " は打楽器名の書き換えで長くなりすぎたので、ここから先は書き換えません。"};
-    case StageEvent::kPhraseCut:
-      return {note.source, "part_cut_at_limit",
-              "ぱーと" + number +
-                  " はフレーズの呼び出しで長くなりすぎたので、ここから先の呼び出しは何も入れません。"};
-    case StageEvent::kStartCut:
-      return {note.source, "part_cut_at_limit",
-              "ぱーと" + number +
-                  " は開始位置にかかるこの音の残りを休符で埋めきれないので、後の音が早く始まります。"};
-    case StageEvent::kPhraseNotRecorded:
-      return {note.source, "phrase_not_recorded",
-              "フレーズ" + number +
-                  " はここまでに記録されていないので、この呼び出しは何も入れません。"};
-    case StageEvent::kPhraseHeaderAbandoned:
-      return {note.source, "phrase_header_abandoned",
-              "この「＊」の後に 1〜64 の番号と「「」が続かないので、フレーズになりません。"};
-    case StageEvent::kMarkerWithoutEffect:
-      return {note.source, "start_marker_no_effect",
-              "この「S」は開始位置になりません（なるのは、Sのある一番大きい番号のぱーとの最初のSだけです）。"};
-  }
-  return {note.source, "", ""};
-}
-
 RawFinding FromStage(const StageNote& note) {
-  RawFinding finding = FromStageEvent(note);
-  finding.end = note.end;
-  return finding;
+  const Diagnostic& row = DiagnosticOf(note.event);
+  return {note.source, std::string(row.kind),
+          WithNumber(row.finding, NumberText(note.number)), note.end};
 }
 
 }  // namespace
@@ -257,7 +213,7 @@ CheckResult CheckScore(std::u32string_view text,
   const int cut_slot = traced.Compile(writer, reading);
   result.notices = traced.notices();
   if (cut_slot != 0) {
-    cut = Finding{std::nullopt, "part_cut_at_limit", result.notices.back(),
+    cut = Finding{std::nullopt, std::string(kCutKind), result.notices.back(),
                   std::nullopt};
   }
   // The texts and their origins are let go before the notes are made.

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "convert/diagnostics.h"
 #include "midi/smf_writer.h"
 #include "midi/track_compiler.h"
 #include "prep/phrases.h"
@@ -14,39 +15,6 @@
 #include "score/score_reader.h"
 
 namespace gakufu {
-
-std::string RewriteCutNotice(int slot) {
-  return "ぱーと" + std::to_string(slot) +
-         " は楽器名やコード名の書き換えで楽譜が長くなりすぎたため、"
-         "そこから先は書き換えずにそのまま演奏します。";
-}
-
-std::string DrumCutNotice(int slot) {
-  return "ぱーと" + std::to_string(slot) +
-         " は打楽器名の書き換えで楽譜が長くなりすぎたため、"
-         "そこから先は書き換えずにそのまま演奏します。";
-}
-
-std::string PhraseCutNotice(int slot) {
-  return "ぱーと" + std::to_string(slot) +
-         " はフレーズの呼び出しで楽譜が長くなりすぎたため、"
-         "そこから先の呼び出しを省きました。";
-}
-
-std::string StartCutNotice(int slot) {
-  return "ぱーと" + std::to_string(slot) +
-         " は開始位置にかかる音の残りを休符で埋めると楽譜が長くなりすぎたため、"
-         "埋めきれなかった分だけ後の音が早く始まります。";
-}
-
-std::string OutputCutNotice(const PartTable& parts, int cut_slot) {
-  bool later_tracks = false;
-  for (int slot = cut_slot + 1; slot < kSlotCount; ++slot)
-    later_tracks = later_tracks || !parts[slot].empty();
-  return "ぱーと" + std::to_string(cut_slot) +
-         " の途中で演奏ファイルが大きくなりすぎたため、そこから先" +
-         (later_tracks ? "と後のぱーと" : "") + "は書き出していません。";
-}
 
 template <typename Origins>
 void PrepareParts(PartTable& parts, OriginTable<Origins>& at,
@@ -85,14 +53,10 @@ template void PrepareParts(PartTable&, OriginTable<CharOrigins>&,
 std::vector<std::string> StageNotices(const StageLog& log) {
   std::vector<std::string> notices;
   for (const StageNote& note : log.notes) {
-    const int slot = static_cast<int>(note.number);
-    switch (note.event) {
-      case StageEvent::kRewriteCut: notices.push_back(RewriteCutNotice(slot)); break;
-      case StageEvent::kDrumCut: notices.push_back(DrumCutNotice(slot)); break;
-      case StageEvent::kPhraseCut: notices.push_back(PhraseCutNotice(slot)); break;
-      case StageEvent::kStartCut: notices.push_back(StartCutNotice(slot)); break;
-      default: break;  // what the check reports
-    }
+    // The other events are the check's to tell of.
+    const std::string_view notice = DiagnosticOf(note.event).notice;
+    if (!notice.empty())
+      notices.push_back(WithNumber(notice, std::to_string(static_cast<int>(note.number))));
   }
   return notices;
 }

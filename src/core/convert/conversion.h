@@ -56,14 +56,6 @@ struct ConversionResult {
   std::vector<std::string> notices;  // one sentence each, for stderr
 };
 
-// The notices of a part that a stage stopped growing at the budget, and
-// of the track where the file reached its bound.
-std::string RewriteCutNotice(int slot);
-std::string DrumCutNotice(int slot);
-std::string PhraseCutNotice(int slot);
-std::string StartCutNotice(int slot);
-std::string OutputCutNotice(const PartTable& parts, int cut_slot);
-
 // The text stages after the reader in their fixed order: name rewriting
 // (when chosen), the rhythm, phrase and start-marker stages. The
 // conversion keeps no origins; the check keeps them and reads the log. A

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "convert/diagnostics.h"
 #include "score/score_reader.h"
 
 namespace gakufu {
