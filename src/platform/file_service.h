@@ -67,6 +67,13 @@ class FileService {
 
 std::unique_ptr<FileService> NewFileService();
 
+#ifndef _WIN32
+// For tests on the real disk: a service whose naming of the unnamed
+// temporary fails with `error`, as linkat does without /proc (ENOENT) or
+// in a folder that has no room for one more name (ENOSPC).
+std::unique_ptr<FileService> NewFileServiceFailingToLink(int error);
+#endif
+
 }  // namespace gakufu
 
 #endif  // GAKUFU_PLATFORM_FILE_SERVICE_H_

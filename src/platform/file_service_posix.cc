@@ -209,6 +209,30 @@ int FillTemporary(int fd, const std::function<void(ByteSink&)>& write,
   return 0;
 }
 
+// Copies all of `from` (read from its start) to the end of `to`, gives
+// `to` its mode and makes it durable; 0 or the errno value of the failure.
+int CopyTemporary(int from, int to, mode_t mode) {
+  if (fchmod(to, mode) != 0) return errno;
+  std::string buffer(256 << 10, '\0');
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(from, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    offset += got;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(to, buffer.data() + done,
+                                static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return errno;
+      done += put;
+    }
+  }
+  if (fsync(to) != 0) return errno;
+  return 0;
+}
+
 // Syncs the folder so that the rename itself survives a power cut. The
 // new file is in place whatever this gives, so a failure (some file
 // systems cannot sync a folder) is not reported.
@@ -252,6 +276,9 @@ bool WrittenJustNow(const struct stat& info) {
 
 class PosixFileService : public FileService {
  public:
+  // `link_error`, for tests: naming the unnamed temporary fails with it.
+  explicit PosixFileService(int link_error = 0) : link_error_(link_error) {}
+
   bool FileExists(const std::string& path) override {
     struct stat st;
     return !path.empty() && !HoldsNul(path) && stat(path.c_str(), &st) == 0 &&
@@ -356,7 +383,7 @@ class PosixFileService : public FileService {
     // killed while writing then leaves nothing at all.
     std::string temp;
     Descriptor fd(open(dir.empty() ? "." : dir.c_str(),
-                       O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+                       O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (fd.get() >= 0) {
       // A file without a name vanishes with its descriptor, whatever
       // `write` throws.
@@ -365,15 +392,32 @@ class PosixFileService : public FileService {
       const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
       for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
         const std::string name = dir + prefix + RandomSuffix();
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
-                   AT_SYMLINK_FOLLOW) == 0)
+        const int linked =
+            link_error_ != 0 ? (errno = link_error_, -1)
+                             : linkat(AT_FDCWD, self.c_str(), AT_FDCWD,
+                                      name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked == 0)
           temp = name;
         else if (errno != EEXIST)
           break;
       }
-      if (temp.empty()) fd.Reset(-1);  // no /proc: write a named file instead
-    }
-    if (temp.empty()) {
+      if (temp.empty()) {
+        // No /proc (a chroot, a sandbox), or no room in the folder for one
+        // more name: the bytes are written, and `write` has used up what it
+        // wrote them from, so they are copied into a named file instead of
+        // being made again.
+        temp = dir + prefix + "XXXXXX";
+        Descriptor named(mkstemp(temp.data()));
+        if (named.get() < 0)
+          return Error("cannot create a file in the folder of", path, errno);
+        int error = CopyTemporary(fd.get(), named.get(), mode);
+        if (error == 0 && !named.Close()) error = errno;
+        if (error != 0) {
+          unlink(temp.c_str());
+          return Error("cannot write", path, error);
+        }
+      }
+    } else {
       temp = dir + prefix + "XXXXXX";
       fd.Reset(mkstemp(temp.data()));
       if (fd.get() < 0)
@@ -400,12 +444,19 @@ class PosixFileService : public FileService {
     SyncFolder(dir);
     return Status::Ok();
   }
+
+ private:
+  const int link_error_;
 };
 
 }  // namespace
 
 std::unique_ptr<FileService> NewFileService() {
   return std::make_unique<PosixFileService>();
+}
+
+std::unique_ptr<FileService> NewFileServiceFailingToLink(int error) {
+  return std::make_unique<PosixFileService>(error);
 }
 
 }  // namespace gakufu

@@ -118,6 +118,33 @@ TEST_F(FileServicePosixTest, WritesWhatTheWriterMakesAsItMakesIt) {
   EXPECT_EQ(Names(), std::vector<std::string>{"曲演奏.mid"});
 }
 
+// Where the unnamed temporary cannot be given its name (no /proc in a
+// chroot or sandbox; a nearly full folder), its bytes are put in place
+// another way: the writer, which uses up what it writes from, runs once.
+TEST_F(FileServicePosixTest, AnUnnamedTemporaryThatCannotBeNamedIsWrittenOnce) {
+  const std::string path = (dir_ / "曲演奏.mid").string();
+  std::string expected;
+  StringSink reference(&expected);
+  WritePatchedAndCut(reference);
+  for (const int error : {ENOENT, ENOSPC, EMLINK, EPERM}) {
+    std::ofstream(path, std::ios::binary) << "older";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    int calls = 0;
+    const auto service = NewFileServiceFailingToLink(error);
+    const Status status = service->ReplaceFileWith(path, [&](ByteSink& sink) {
+      // A second call would find nothing left to write.
+      if (calls++ == 0) WritePatchedAndCut(sink);
+    });
+    ASSERT_TRUE(status.ok()) << error;
+    EXPECT_EQ(calls, 1) << error;
+    EXPECT_EQ(ReadFile(path), expected) << error;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << error;
+    EXPECT_EQ(Names(), std::vector<std::string>{"曲演奏.mid"}) << error;
+  }
+}
+
 TEST_F(FileServicePosixTest, FailuresNameThePathKeepTheOldFileAndLeaveNoTemp) {
   const std::string old_bytes = "old file";
   const std::string new_bytes(20000, 'n');
