@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The browser playground's tests: the page built and served, then driven in
-# Debian's Chromium, and beside it in Firefox ESR and WebKitGTK (the engine
-# of Safari on iPads), against the native program's output.
+# The browser playground's tests: the page built, its modules' own logic
+# tested in Node, then the page served and driven in Debian's Chromium, and
+# beside it in Firefox ESR and WebKitGTK (the engine of Safari on iPads),
+# against the native program's output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/need-packages.sh chromium firefox-esr webkit2gtk-driver xvfb fonts-ipafont-gothic python3
@@ -10,6 +11,9 @@ bash tools/build-web.sh
   cmake --preset default >/dev/null
   cmake --build --preset default --target gakufu
 }
+# Its modules' logic in Node (web/tests/unit), once npm ci has put the
+# packages they use in place.
+node --test web/tests/unit/
 node web/tests/page.test.mjs
 node web/tests/staff.test.mjs
 node web/tests/staff-cut.test.mjs

@@ -4,12 +4,17 @@
 //
 //   node bench/wasm_bench.mjs SCORE.txt   (UTF-8; build/wasm built first)
 import fs from 'node:fs';
-import { fileURLToPath } from 'node:url';
+import { register } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { CORE_MODULE } from '../web/built-modules.mjs';
+
+// core.js names the core by its bare name, as the page's build maps it.
+register('../web/node-hooks.mjs', import.meta.url);
 
 // The module is built for the page's worker: it is given what it looks
 // for there (a worker's globals, and its file through fetch).
 globalThis.importScripts = () => {};
-globalThis.self = { location: { href: new URL('../build/wasm/web/', import.meta.url).href } };
+globalThis.self = { location: { href: new URL('.', pathToFileURL(CORE_MODULE)).href } };
 globalThis.fetch = async (url) =>
   new Response(fs.readFileSync(fileURLToPath(url)), { headers: { 'content-type': 'application/wasm' } });
 

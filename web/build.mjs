@@ -7,13 +7,12 @@ import { build } from 'esbuild';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { CORE_MODULE, CORE_NAME, CORE_WASM, EXAMPLES_NAME } from './built-modules.mjs';
 
 const web = dirname(fileURLToPath(import.meta.url));
 const root = dirname(web);
 const out = join(root, 'build', 'web');
-const generated = join(root, 'build', 'web-gen');
 mkdirSync(out, { recursive: true });
-mkdirSync(generated, { recursive: true });
 
 // The example scores, as the menu lists them (the program's own examples
 // first, by name).
@@ -22,9 +21,21 @@ const examples = readdirSync(examplesDir)
   .filter((name) => name.endsWith('楽譜.txt'))
   .sort((a, b) => (a === '春楽譜.txt' ? -1 : b === '春楽譜.txt' ? 1 : a.localeCompare(b, 'ja')))
   .map((name) => ({ name, text: readFileSync(join(examplesDir, name), 'utf8').replace(/^\uFEFF/, '') }));
-writeFileSync(join(generated, 'examples.js'), `export default ${JSON.stringify(examples)};\n`);
 
-const common = { bundle: true, format: 'esm', minify: true, sourcemap: true, target: 'chrome100', logLevel: 'warning', metafile: true };
+// The sources name the core and the examples by bare names (built-modules.mjs):
+// the core is the built module, the examples a module made here.
+const buildTree = {
+  name: 'gakufu-build-tree',
+  setup(bundler) {
+    bundler.onResolve({ filter: new RegExp(`^${CORE_NAME}$`) }, () => ({ path: CORE_MODULE }));
+    bundler.onResolve({ filter: new RegExp(`^${EXAMPLES_NAME}$`) }, () => ({ path: EXAMPLES_NAME, namespace: 'gakufu-examples' }));
+    bundler.onLoad({ filter: /.*/, namespace: 'gakufu-examples' }, () => ({
+      contents: `export default ${JSON.stringify(examples)};\n`, loader: 'js',
+    }));
+  },
+};
+
+const common = { plugins: [buildTree], bundle: true, format: 'esm', minify: true, sourcemap: true, target: 'chrome100', logLevel: 'warning', metafile: true };
 // The synthesizer's code is split off; the page loads it once it is up.
 const bundles = [
   await build({ ...common, entryPoints: [join(web, 'src', 'main.js')], outdir: out, splitting: true, chunkNames: 'chunk-[hash]' }),
@@ -40,7 +51,7 @@ for (const file of ['verovio.mjs', 'verovio-module.mjs'])
   copyFileSync(join(verovio, file), join(out, 'verovio', file));
 
 const copies = [
-  [join(root, 'build', 'wasm', 'web', 'gakufu.wasm'), 'gakufu.wasm'],
+  [CORE_WASM, 'gakufu.wasm'],
   [join(web, 'node_modules', 'spessasynth_lib', 'dist', 'spessasynth_processor.min.js'), 'spessasynth_processor.min.js'],
   [join(web, 'index.html'), 'index.html'],
   [join(web, 'page.css'), 'page.css'],

@@ -5,11 +5,14 @@
 #include <emscripten.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check/check.h"
+#include "check/check_json.h"
+#include "check/outline.h"
 #include "convert/output_name.h"
 #include "convert/words.h"
 #include "midi/smf_writer.h"
@@ -229,6 +232,21 @@ std::size_t gakufu_sheet_size() { return sheet.size(); }
 const gakufu::TempoChange* gakufu_tempi() { return result.tempi.data(); }
 std::size_t gakufu_tempo_count() { return result.tempi.size(); }
 int gakufu_division() { return gakufu::kDivision; }
+
+// The part that text typed at a place (line and column from 1) of the text
+// written into the room of gakufu_text_buffer (`length` characters) would
+// go to, for the completion: the slot (0 for a part not played) plus 256
+// when that part plays drums there, or -1 for none (a part line, a
+// comment, a region not to be read). The text is let go at once: the
+// completion hands over the text before the caret each time it asks.
+int gakufu_part_at(std::size_t length, int line, int column) {
+  if (length < text.size()) text.resize(length);
+  const std::optional<gakufu::PartAtPlace> part =
+      gakufu::PartAt(text, gakufu::SourcePosition{line, column});
+  std::u32string().swap(text);
+  if (!part) return -1;
+  return part->part | (part->rhythm ? 256 : 0);
+}
 
 // The notation's names and command words, from the stages' own tables,
 // as JSON (for the page's help): kept until the next call.

@@ -44,6 +44,14 @@ export class Converter {
   convert(input, { rewrite = true, preview = false, startAt = null, sheet = false, title = '', allFindings = false } = {}) {
     return new Promise((resolve, reject) => {
       const request = { id: this.nextId++, input, rewrite, preview, startAt, sheet, title, allFindings, resolve, reject };
+      // A question from the completion is answered before a preview that
+      // waits: it takes a moment, and a person is waiting for its list.
+      if (input.partAt) {
+        const waiting = this.queue.findIndex((r) => r.preview);
+        this.queue.splice(waiting < 0 ? this.queue.length : waiting, 0, request);
+        this.pump();
+        return;
+      }
       if (preview) {
         const waiting = this.queue.findIndex((r) => r.preview);
         if (waiting >= 0) this.queue.splice(waiting, 1)[0].resolve(null);
@@ -69,6 +77,10 @@ export class Converter {
       startAt: request.startAt, sheet: request.sheet, title: request.title, allFindings: request.allFindings,
     };
     if (request.input.words) message.words = true;
+    else if (request.input.partAt) {
+      message.partAt = request.input.partAt;
+      message.text = request.input.text;
+    }
     else if (request.input.bytes) message.bytes = request.input.bytes;
     else if (request.input.scoreName !== undefined) {
       message.scoreName = request.input.scoreName;
@@ -81,6 +93,13 @@ export class Converter {
   // The notation's names and command words, from the core's tables.
   async words() {
     return this.convert({ words: true });
+  }
+
+  // The part that text typed at the end of `textBefore` (the text before
+  // the caret, whose end is at `at`) would go to, as the core reads the
+  // score: { part, rhythm } or null (see core.js).
+  async partAt(textBefore, at) {
+    return (await this.convert({ partAt: at, text: textBefore })).part;
   }
 
   // The MIDI file's name for a score's name, by the program's own rule.

@@ -1,6 +1,8 @@
 // The WebAssembly core in a worker: a file's bytes or the editor's text in,
 // the decoded text, the MIDI bytes and what the page shows of them out.
-import createModule from '../../build/wasm/web/gakufu.mjs';
+// Named by its bare name: the page's build and Node map it to the built
+// module (web/built-modules.mjs).
+import createModule from 'gakufu-core';
 import { NOTE_BYTES } from './smf.js';
 
 let module = null;
@@ -103,4 +105,15 @@ export function notationWords() {
   let end = pointer;
   while (module.HEAPU8[end] !== 0) ++end;
   return JSON.parse(readUtf8(pointer, end - pointer));
+}
+
+// The part that text typed at the end of `text` would go to, as the core
+// reads the score: { part, rhythm } (part 0: a part not played; rhythm:
+// drum names are read there), or null where such text goes to no part (a
+// part line, a comment, a region not to be read). The text after the caret
+// cannot change that, so the caller hands over the text before it.
+export function partAt(text, at) {
+  const length = writeText(text);
+  const found = module._gakufu_part_at(length, at.line, at.column);
+  return found < 0 ? null : { part: found & 0xff, rhythm: (found & 0x100) !== 0 };
 }

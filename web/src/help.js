@@ -1,7 +1,9 @@
 // The help beside the text: the notation as a beginner needs it, each
 // piece with an example that one click puts at the caret and one click
-// plays. The names and the commands' values come from the core's own
-// tables, so the help cannot disagree with the conversion.
+// plays. The names and the command words, with what each does, its values
+// and its example, come from the core's own tables, so the help cannot
+// disagree with the conversion.
+import { commandText } from './completion.js';
 
 // Each section: a title, a few words, and examples [text, what it does].
 const SECTIONS = [
@@ -39,23 +41,6 @@ const SECTIONS = [
   ]],
 ];
 
-// What each command does, by its word; the values come from the core.
-const COMMANDS = {
-  てんぽ: ['テンポ（１分間の４分音符の数）', 'てんぽ90 どれみ'],
-  楽器: ['楽器（音色）の番号', '楽器40 どれみ'],
-  音量: ['パートの音量', '音量60 どれみ'],
-  残響: ['残響（リバーブ）の深さ', '残響6 どれみ'],
-  ぱん: ['左右の位置（0 左・4 まん中・7 右）', 'ぱん0 どれみ'],
-  こーらす: ['コーラス効果の深さ', 'こーらす5 どれみ'],
-  幅: ['音の長さのうち鳴らす割合（0 短い〜7 切れ目なし）', '幅1 どれみふぁそ'],
-  調性: ['調（6 がそのまま、7 で半音上。13 で ら し み を♭）', '調性8 どれみ'],
-};
-const OTHER_COMMANDS = [
-  ['強強 強 やや強 やや弱 弱 弱弱', '音の強さ（はじめは 強）', '弱 どれみ 強強 そ2'],
-  ['長4', '長さを書かない音符の長さ', '長4 どれみ'],
-  ['間', 'ほんのわずかなすき間', '楽器40 間 どれみ'],
-];
-
 function element(tag, attributes = {}, ...children) {
   const node = document.createElement(tag);
   for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
@@ -89,14 +74,12 @@ export class Help {
       parts.push(element('h3', {}, title), element('p', {}, text),
         element('ul', { class: 'examples' }, ...examples.map(([t, w]) => this.example(t, w))));
     }
-    const commands = words.commands.map(({ word, range }) => {
-      const [what, example] = COMMANDS[word] ?? ['', `${word}1`];
-      return this.example(example, `${word}: ${what}（${range}）`);
-    });
-    const others = OTHER_COMMANDS.map(([word, what, example]) => this.example(example, `${word}: ${what}`));
+    // Every command word, with what it does and an example, from the
+    // core's one table of them.
+    const commands = words.commands.map((command) => this.example(command.example ?? command.word, commandText(command)));
     parts.push(element('h3', {}, 'コマンド'),
       element('p', {}, '音符と音符の間に、ことばと数字を書きます。範囲の外の数字は何もしません。'),
-      element('ul', { class: 'examples' }, ...commands, ...others));
+      element('ul', { class: 'examples' }, ...commands));
     const names = (title, text, list) => {
       const items = list.map(({ label, insert, detail }) => {
         const button = element('button', { class: 'word', title: detail }, label);

@@ -2,7 +2,7 @@
 // note names, in bars and beats, zoomed and scrolled by the user and
 // turning its pages by itself while the music plays; the drums in lanes
 // of their own, by the names they are written with.
-import { pitchName } from './assist.js';
+import { pitchName } from './completion.js';
 import { isDrumChannel, tempoMap } from './smf.js';
 
 const MIN_KEYS = 24;

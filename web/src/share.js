@@ -1,6 +1,6 @@
 // The share link: the score and the rewrite switch in the address's
 // fragment, compressed, so the link works on any copy of the page and the
-// score never reaches a server.
+// score never reaches a server; and the link onto the clipboard.
 const SCORE_KEY = 's';
 const REWRITE_KEY = 'r';
 
@@ -57,6 +57,13 @@ async function inflate(bytes, maxCharacters) {
   return text;
 }
 
+// Why a link's score was not opened, in words.
+export function refusalText(error) {
+  return error instanceof RefusedLink && error.reason === 'too-large'
+    ? '共有リンクの楽譜が長すぎるため、開きませんでした。'
+    : '共有リンクが壊れているため、楽譜を開けませんでした。';
+}
+
 // { text, rewrite }, or null when the fragment holds no score; a score
 // that cannot be read, or is longer than `maxCharacters`, is refused
 // (RefusedLink).
@@ -73,4 +80,20 @@ export async function fromShareFragment(fragment, maxCharacters) {
     throw error instanceof RefusedLink ? error : new RefusedLink('corrupt');
   });
   return { text, rewrite: fields.get(REWRITE_KEY) !== '0' };
+}
+
+// The link (`made`, the promise of its text) onto the clipboard. Safari
+// lets a page write there only during the click itself, while the link is
+// still being compressed: it is handed over as the promise of its text,
+// where the browser takes one.
+export function copyLink(made) {
+  const clipboard = navigator.clipboard;
+  if (!clipboard) return;
+  const plain = () => made.then((url) => clipboard.writeText(url)).catch(() => {});
+  if (!window.ClipboardItem || !clipboard.write) {
+    plain();
+    return;
+  }
+  const item = new ClipboardItem({ 'text/plain': made.then((url) => new Blob([url], { type: 'text/plain' })) });
+  clipboard.write([item]).catch(plain);
 }

@@ -10,6 +10,30 @@ const OLD_REWRITE_KEY = 'gakufu.rewrite';
 // the files made from it.
 export const SCORE_SUFFIX = '楽譜.txt';
 
+// The page's guard around local storage, which a browser setting may
+// block, or which may be full: the page works without it, and says when
+// the score could not be kept.
+export const pageStorage = {
+  get(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch {
+      return null;
+    }
+  },
+  // Null when kept, else why not.
+  set(key, value) {
+    try {
+      localStorage.setItem(key, value);
+      return null;
+    } catch (error) {
+      return error?.name === 'QuotaExceededError'
+        ? 'ブラウザーの保存場所がいっぱいのため、この楽譜を保存できませんでした。'
+        : 'このブラウザーでは保存が許されていないため、楽譜はこのページを閉じると消えます。';
+    }
+  },
+};
+
 export class Shelf {
   // `storage` is the page's guard around local storage: get(key) gives null
   // when nothing can be read, set(key, value) null when kept, else why not.

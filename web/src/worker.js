@@ -1,16 +1,20 @@
 // The conversion worker: the page never waits on the core, so typing never
 // stutters however long a score takes.
-import { convertText, decodeBytes, loadCore, notationWords, outputNameFor } from './core.js';
+import { convertText, decodeBytes, loadCore, notationWords, outputNameFor, partAt } from './core.js';
 
 // Loaded as soon as the worker starts, before the first request.
 const coreReady = loadCore();
 
 self.onmessage = async ({ data }) => {
-  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName, sheetName, sheet, title, words, allFindings } = data;
+  const { id, text, bytes, rewrite, expansionBudget, maxOutputBytes, startAt, scoreName, sheetName, sheet, title, words, allFindings, partAt: place } = data;
   try {
     await coreReady;
     if (words) {
       self.postMessage({ id, result: notationWords() });
+      return;
+    }
+    if (place) {
+      self.postMessage({ id, result: { part: partAt(text, place) } });
       return;
     }
     if (scoreName !== undefined) {

@@ -211,6 +211,28 @@ try {
       assert.match(await hoverText(2, 2), /てんぽ: .*40〜320/);
     }],
 
+    ['typed after a part line with words after its number, a kana offers the drum names as the core reads that part', async () => {
+      // The core reads ぱーと10 どらむ as a switch to part 10 (the word is
+      // passed over): the next line plays drums.
+      await page.evaluate(() => window.gakufu.setText('ぱーと1\nど4れ4\n'));
+      await page.click('.cm-content');
+      await page.keyboard.press('Control+End');
+      await page.keyboard.type('ぱーと10 どらむ');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('ば');
+      // Offered as the kana is typed, without Ctrl+Space.
+      await page.waitForSelector('.cm-tooltip-autocomplete');
+      const labels = await page.$$eval('.cm-completionLabel', (found) => found.map((l) => l.textContent));
+      assert.ok(labels.includes('ばす'), labels.join(' '));
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('.cm-tooltip-autocomplete', { state: 'detached' });
+      // Back in a part of notes, the same kana offers nothing.
+      await page.keyboard.type('す4\nぱーと2\nば');
+      await page.waitForFunction(() => window.gakufu.getText().endsWith('ぱーと2\nば'));
+      await page.waitForTimeout(300);
+      assert.equal(await page.$('.cm-tooltip-autocomplete'), null);
+    }],
+
     ['the help lists the core\'s own words; an example goes in at the caret with one click and plays with another', async () => {
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nそ'));
       await page.click('.cm-content');
