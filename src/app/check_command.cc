@@ -56,14 +56,15 @@ std::string TrackSummary(const CheckTrack& track) {
 
 namespace {
 
-// Hands the report's blocks to the output and keeps the first failure.
-class OutputSink final : public TextSink {
+// The report's way to the program's output, every write checked: the
+// first failure ends it, and is what Close gives.
+class StreamSink final : public OutputSink {
  public:
-  explicit OutputSink(OutputStream& out) : out_(out) {}
-  bool Write(std::string_view text) override {
-    status_ = out_.Write(text);
-    return status_.ok();
+  explicit StreamSink(OutputStream& out) : out_(out) {}
+  void Append(std::string_view bytes) override {
+    if (status_.ok()) status_ = out_.Write(bytes);
   }
+  bool ok() const override { return status_.ok(); }
   // The output closed even after a failed write; the first failure wins.
   Status Close() {
     const Status closed = out_.Close();
@@ -79,7 +80,7 @@ class OutputSink final : public TextSink {
 // name is shown as the failure messages show it: a control character in
 // it could otherwise steer the terminal or forge a line of the report.
 void WriteTextReport(const CheckResult& result, std::string_view path,
-                     TextSink& sink) {
+                     OutputSink& sink) {
   BlockWriter out(sink);
   const std::string shown = PrintablePath(path);
   for (const Finding& finding : result.findings) {
@@ -113,7 +114,7 @@ int RunCheckCommand(const Invocation& invocation,
   }
   const std::string failed =
       "楽譜ファイル「" + PrintablePath(path) + "」を";
-  OutputSink sink(out);
+  StreamSink sink(out);
   int verdict = 0;
   try {
     // Findings name the file as the user wrote it, so that an editor

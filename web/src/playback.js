@@ -68,7 +68,7 @@ export function staffOffset(result, fromCaret, onsetOf) {
   if (first < 0) return null;
   const onset = onsetOf({ line: notes.line(first), column: notes.column(first) });
   if (onset === null) return null;
-  return onset - tempoMap(result.tempos, result.division)(notes.start(first)) * 1000;
+  return onset - tempoMap(result.tempos, result.division).secondsAt(notes.start(first)) * 1000;
 }
 
 // The sound bank's state in words: 'loading', 'ready' or 'failed', with

@@ -44,22 +44,6 @@ const KANA = ['ド', '', 'レ', '', 'ミ', 'ファ', '', 'ソ', '', 'ラ', '', '
 const isBlack = (key) => [1, 3, 6, 8, 10].includes(key % 12);
 const octaveOf = (key) => Math.floor(key / 12) - 1;
 
-// Seconds to ticks through the tempo changes: the inverse of tempoMap, for
-// the player's clock.
-function tickMap(tempos, division) {
-  const sorted = [...tempos].sort((a, b) => a.tick - b.tick);
-  const points = [{ tick: 0, seconds: 0, perTick: 0.5 / division }];
-  for (const { tick, microseconds } of sorted) {
-    const last = points[points.length - 1];
-    points.push({ tick, seconds: last.seconds + (tick - last.tick) * last.perTick, perTick: microseconds / 1e6 / division });
-  }
-  return (seconds) => {
-    let p = points[0];
-    for (const point of points) if (point.seconds <= seconds) p = point;
-    return p.tick + (seconds - p.seconds) / p.perTick;
-  };
-}
-
 // The score's bars, to the end of its last note (a track's length holds a
 // little silence after the music), at least one.
 export function barsOf({ notes, division }) {
@@ -114,8 +98,9 @@ export class PianoRoll {
   // events and division. The starts and ends in seconds are for the
   // player's cursor and the text it marks.
   show({ notes, tracks, tempos, division }) {
-    this.seconds = tempoMap(tempos, division);
-    this.ticksAt = tickMap(tempos, division);
+    const map = tempoMap(tempos, division);
+    this.seconds = map.secondsAt;
+    this.ticksAt = map.tickAt;
     this.division = division;
     this.notes = notes;
     const drumParts = new Set(tracks.filter((t) => isDrumChannel(t.channel)).map((t) => t.part));

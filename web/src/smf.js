@@ -3,25 +3,39 @@
 
 const GM_DRUM_CHANNEL = 10;
 
-// Ticks to seconds through the tempo changes of every track.
+// The index of the last of `points` whose `key` is at most `value` (the
+// first point, at 0, always is).
+function lastAtMost(points, key, value) {
+  let lo = 0;
+  let hi = points.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (points[mid][key] <= value) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+// Ticks to seconds and back through the tempo changes of every track, as
+// the core hands them over: in order of time, a later change at one tick
+// winning, 120 a minute before the first (the core's own tempo map).
 export function tempoMap(tempos, division) {
-  const sorted = [...tempos].sort((a, b) => a.tick - b.tick);
   const points = [{ tick: 0, seconds: 0, perTick: 0.5 / division }];
-  for (const { tick, microseconds } of sorted) {
+  for (const { tick, microseconds } of tempos) {
     const last = points[points.length - 1];
     const seconds = last.seconds + (tick - last.tick) * last.perTick;
     points.push({ tick, seconds, perTick: microseconds / 1e6 / division });
   }
-  return (tick) => {
-    let lo = 0;
-    let hi = points.length - 1;
-    while (lo < hi) {
-      const mid = (lo + hi + 1) >> 1;
-      if (points[mid].tick <= tick) lo = mid;
-      else hi = mid - 1;
-    }
-    const p = points[lo];
-    return p.seconds + (tick - p.tick) * p.perTick;
+  return {
+    secondsAt(tick) {
+      const p = points[lastAtMost(points, 'tick', tick)];
+      return p.seconds + (tick - p.tick) * p.perTick;
+    },
+    // For the player's clock.
+    tickAt(seconds) {
+      const p = points[lastAtMost(points, 'seconds', seconds)];
+      return p.tick + (seconds - p.seconds) / p.perTick;
+    },
   };
 }
 

@@ -13,7 +13,7 @@ constexpr std::size_t kBlockBytes = 64 << 10;
 
 }  // namespace
 
-BlockWriter::BlockWriter(TextSink& sink) : sink_(sink) {
+BlockWriter::BlockWriter(OutputSink& sink) : sink_(sink) {
   block_.reserve(kBlockBytes);
 }
 
@@ -23,7 +23,10 @@ BlockWriter& BlockWriter::operator<<(std::string_view text) {
     Flush();
     // A piece larger than a block goes to the sink as it is.
     if (text.size() > kBlockBytes) {
-      if (ok_) ok_ = sink_.Write(text);
+      if (ok_) {
+        sink_.Append(text);
+        ok_ = sink_.ok();
+      }
       return *this;
     }
   }
@@ -38,7 +41,10 @@ BlockWriter& BlockWriter::operator<<(long long number) {
 }
 
 bool BlockWriter::Flush() {
-  if (ok_ && !block_.empty()) ok_ = sink_.Write(block_);
+  if (ok_ && !block_.empty()) {
+    sink_.Append(block_);
+    ok_ = sink_.ok();
+  }
   block_.clear();
   return ok_;
 }

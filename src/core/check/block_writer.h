@@ -1,29 +1,22 @@
-// Where a report goes, and the gathering of its small pieces into blocks:
-// the core does no I/O, and a report as long as the notes of a large score
-// is never held whole.
+// The gathering of a report's small pieces into blocks for its sink: the
+// core does no I/O, and a report as long as the notes of a large score is
+// never held whole.
 #ifndef GAKUFU_CHECK_BLOCK_WRITER_H_
 #define GAKUFU_CHECK_BLOCK_WRITER_H_
 
 #include <string>
 #include <string_view>
 
-namespace gakufu {
+#include "midi/byte_sink.h"
 
-// Where a report goes, a piece at a time.
-class TextSink {
- public:
-  virtual ~TextSink() = default;
-  // False when the text could not be taken (a full disk, a reader that
-  // has gone); nothing more is written then.
-  virtual bool Write(std::string_view text) = 0;
-};
+namespace gakufu {
 
 // Gathers the small pieces of a report into blocks for a sink, so that a
 // report costs one block of memory and few writes however long it is.
 // After the sink has refused a block, the rest is dropped.
 class BlockWriter {
  public:
-  explicit BlockWriter(TextSink& sink);
+  explicit BlockWriter(OutputSink& sink);
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
 
@@ -38,7 +31,7 @@ class BlockWriter {
   bool ok() const { return ok_; }
 
  private:
-  TextSink& sink_;
+  OutputSink& sink_;
   std::string block_;
   bool ok_ = true;
 };

@@ -76,23 +76,10 @@ void WriteJsonKey(BlockWriter& out, const std::optional<int>& key) {
     out << "null";
 }
 
-// Keeps the whole text, for CheckResultJson.
-class KeptText final : public TextSink {
- public:
-  bool Write(std::string_view text) override {
-    text_ += text;
-    return true;
-  }
-  std::string Take() { return std::move(text_); }
-
- private:
-  std::string text_;
-};
-
 }  // namespace
 
 bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
-                          TextSink& sink) {
+                          OutputSink& sink) {
   BlockWriter out(sink);
   out << "{\"file\":";
   WriteJsonString(out, file_name);
@@ -171,9 +158,10 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
 
 std::string CheckResultJson(const CheckResult& result,
                             std::string_view file_name) {
-  KeptText sink;
+  std::string json;
+  StringSink sink(&json);
   WriteCheckResultJson(result, file_name, sink);
-  return sink.Take();
+  return json;
 }
 
 }  // namespace gakufu

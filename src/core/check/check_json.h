@@ -15,7 +15,7 @@ namespace gakufu {
 // `out` as it is made; the shape is described in the README. `file_name`
 // must be UTF-8. False when the sink refused a piece.
 bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
-                          TextSink& out);
+                          OutputSink& out);
 
 // The same JSON as one string, for callers that keep it (the playground).
 std::string CheckResultJson(const CheckResult& result,
