@@ -13,11 +13,11 @@
 #include "check/check.h"
 #include "check/check_json.h"
 #include "check/outline.h"
+#include "session/score_session.h"
 #include "convert/output_name.h"
 #include "convert/words.h"
 #include "midi/smf_writer.h"
 #include "score/decoding.h"
-#include "sheet/musicxml.h"
 
 namespace {
 
@@ -145,10 +145,10 @@ char* gakufu_bytes_buffer(std::size_t length) {
 // UTF-8, is at gakufu_decoded, and the count of characters that stand for
 // bytes that could not be read is returned.
 std::size_t gakufu_decode() {
-  gakufu::DecodedScore score = gakufu::DecodeScore(bytes, cp932);
+  const gakufu::ScoreSession session = gakufu::ScoreSession::FromBytes(bytes, cp932);
   std::string().swap(bytes);
-  decoded = gakufu::EncodeUtf8(score.text);
-  return score.undecodable.size();
+  decoded = gakufu::EncodeUtf8(session.text());
+  return session.score().undecodable.size();
 }
 const char* gakufu_decoded() { return decoded.data(); }
 std::size_t gakufu_decoded_size() { return decoded.size(); }
@@ -187,21 +187,18 @@ int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
   options.expansion_budget = expansion_budget;
   options.max_output_bytes = max_output_bytes;
   if (start_line > 0) options.start_at = gakufu::SourcePosition{start_line, start_column};
-  // A U+FFFD in the editor's text stands for a byte that could not be
-  // read when its file was opened (the page decodes files through
-  // gakufu_decode): the text no longer has the file's bytes to tell.
-  std::vector<std::size_t> undecodable;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == gakufu::kReplacementCharacter) undecodable.push_back(i);
-  result = gakufu::CheckScore(text, options, undecodable);
+  // The page decodes files through gakufu_decode: the editor's text is
+  // taken as edited text, its U+FFFD for bytes that could not be read.
+  gakufu::ScoreSession session =
+      gakufu::ScoreSession::FromEditedText(std::move(text));
+  std::u32string().swap(text);
+  result = session.Check(options);
   std::string().swap(sheet);
   if (with_sheet != 0) {
-    options.start_at.reset();
-    sheet = gakufu::SheetMusicXml(gakufu::ReadSheet(text, options),
-                                  gakufu::ScoreStem(bytes));
+    sheet = session.MusicXml(options, bytes);
     std::string().swap(bytes);
   }
-  std::u32string().swap(text);
+  session.Release();
   // Everything else goes as the check's own JSON, without the notes, and
   // with the findings as the page lists them.
   std::vector<CheckNote> notes = std::move(result.notes);

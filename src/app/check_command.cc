@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "app/failure_text.h"
 #include "app/read_score.h"
 #include "check/check.h"
 #include "check/check_json.h"
+#include "session/score_session.h"
 #include "platform/process.h"
 #include "platform/text_decoding.h"
 
@@ -134,10 +136,10 @@ int RunCheckCommand(const Invocation& invocation,
     }
     // The text report never lists a note: the notes' times and places are
     // worked out for the JSON alone.
-    const CheckResult result =
-        CheckScore(score.text, options, score.undecodable,
-                   json ? NoteDetail::kEveryNote : NoteDetail::kTracksOnly);
-    score = DecodedScore();
+    ScoreSession session(std::move(score));
+    const CheckResult result = session.Check(
+        options, json ? NoteDetail::kEveryNote : NoteDetail::kTracksOnly);
+    session.Release();
     verdict = result.findings.empty() ? 0 : 1;
     if (json) {
       // JSON text must be UTF-8: the name is read as the program reads

@@ -4,11 +4,13 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "app/check_command.h"
 #include "app/failure_text.h"
 #include "app/read_score.h"
 #include "check/check.h"
+#include "session/score_session.h"
 
 namespace gakufu {
 namespace {
@@ -115,9 +117,9 @@ int Check(const Invocation& invocation, const RunContext& context,
   ConversionOptions options;
   options.rewrite_names = rewrite;
   // The box never lists a note: only the tracks' summaries.
-  const CheckResult result = CheckScore(score.text, options, score.undecodable,
-                                        NoteDetail::kTracksOnly);
-  score = DecodedScore();
+  ScoreSession session(std::move(score));
+  const CheckResult result = session.Check(options, NoteDetail::kTracksOnly);
+  session.Release();
   const int verdict = result.findings.empty() ? 0 : 1;
   const std::string name = FileName(path);
 

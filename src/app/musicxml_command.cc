@@ -4,12 +4,13 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "app/failure_text.h"
 #include "app/read_score.h"
 #include "convert/output_name.h"
-#include "sheet/musicxml.h"
+#include "session/score_session.h"
 
 namespace gakufu {
 
@@ -40,11 +41,10 @@ int RunMusicXmlCommand(const Invocation& invocation,
         err << failed << "読み込めませんでした。" << CauseText(status) << "\n";
         return 2;
       }
-      const Sheet sheet = ReadSheet(score.text, options);
-      std::vector<std::string> notices = sheet.notices;
-      const std::string title =
-          ScoreStem(std::string_view(path).substr(NameStart(path)));
-      xml = SheetMusicXml(sheet, title, &notices);
+      std::vector<std::string> notices;
+      xml = ScoreSession(std::move(score))
+                .MusicXml(options, std::string_view(path).substr(NameStart(path)),
+                          &notices);
       for (const std::string& notice : notices) err << notice << "\n";
     }
     if (files.SameFile(sheet_path, path)) {
