@@ -48,6 +48,8 @@ std::string name;
 gakufu::CheckResult result;
 std::string report;
 std::string sheet;
+// The phrases of the last gakufu_part_at.
+std::vector<int> part_phrases;
 std::size_t finding_total = 0;
 
 // The page lists findings for a person to read, and reads them on every
@@ -236,14 +238,19 @@ int gakufu_division() { return gakufu::kDivision; }
 // when that part plays drums there, or -1 for none (a part line, a
 // comment, a region not to be read). The text is let go at once: the
 // completion hands over the text before the caret each time it asks.
+// The phrases that part may recall there are at gakufu_part_phrases.
 int gakufu_part_at(std::size_t length, int line, int column) {
   if (length < text.size()) text.resize(length);
-  const std::optional<gakufu::PartAtPlace> part =
+  std::optional<gakufu::PartAtPlace> part =
       gakufu::PartAt(text, gakufu::SourcePosition{line, column});
   std::u32string().swap(text);
+  part_phrases.clear();
   if (!part) return -1;
+  part_phrases = std::move(part->phrases);
   return part->part | (part->rhythm ? 256 : 0);
 }
+const int* gakufu_part_phrases() { return part_phrases.data(); }
+std::size_t gakufu_part_phrase_count() { return part_phrases.size(); }
 
 // The notation's names and command words, from the stages' own tables,
 // as JSON (for the page's help): kept until the next call.

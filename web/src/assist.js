@@ -3,13 +3,14 @@
 // core to say that drums are read at the caret.
 import { autocompletion } from '@codemirror/autocomplete';
 import { hoverTooltip } from '@codemirror/view';
-import { commandAt, completionFor, noteAt, noteLines } from './completion.js';
+import { commandAt, completionFor, noteAt, noteLines, phraseOptions } from './completion.js';
 import { atOf } from './positions.js';
 
 // `words()` gives the core's words (or null before they arrive);
 // `result()` the latest conversion; `partAt(textBefore, at)` asks the core
-// which part text typed at the end of `textBefore` (at `at`) goes to, and
-// whether drums are read there ({ part, rhythm } or null).
+// which part text typed at the end of `textBefore` (at `at`) goes to,
+// whether drums are read there and which phrases it may recall there
+// ({ part, rhythm, phrases } or null).
 export function assist({ words, result, partAt }) {
   const complete = (context) => {
     const known = words();
@@ -18,11 +19,17 @@ export function assist({ words, result, partAt }) {
     if (!offer) return null;
     const list = { from: context.pos - offer.back, options: offer.options };
     if (offer.filter === false) list.filter = false;
-    if (offer.kind !== 'drums') return list;
+    if (offer.kind !== 'drums' && offer.kind !== 'phrases') return list;
+    const asked = partAt(before, atOf(context.state.doc, context.pos));
+    if (offer.kind === 'phrases') {
+      return asked.then((part) => {
+        const options = phraseOptions(part?.phrases);
+        return options ? { ...list, options } : null;
+      }, () => null);
+    }
     // The answer holds while the word goes on being typed.
     list.validFor = /^[ぁ-んァ-ンー]*$/;
-    return partAt(before, atOf(context.state.doc, context.pos))
-      .then((part) => (part?.rhythm ? list : null), () => null);
+    return asked.then((part) => (part?.rhythm ? list : null), () => null);
   };
 
   const hover = hoverTooltip((view, pos) => {

@@ -1,7 +1,7 @@
 // What the completion offers and the hover tells, decided from the text
 // and the core's words and results: instrument names after 楽器, drum names
-// where the core reads drums (it is asked, the list here only says when to
-// ask), the phrases recorded so far after ＊; a note's pitch, length, part
+// where the core reads drums and the phrases it has recorded so far after
+// ＊ (it is asked; the text here only says when to ask); a note's pitch, length, part
 // and instrument, a command word's meaning and values. `words` are the
 // core's names and command words (convert/words.cc).
 import { GM_INSTRUMENTS } from './instruments.js';
@@ -27,15 +27,18 @@ export function lengthName(ticks) {
   return fits ? `${fits[1]}ほど` : `${Math.round(ticks)} ティック`;
 }
 
-// Digits as numbers are written in ASCII: ５ is 5.
-function asciiDigits(text) {
-  return text.replace(/[０-９]/g, (d) => String(d.charCodeAt(0) - 0xff10));
+// A recall of each phrase the core says may be recalled at the caret, or
+// null for none.
+export function phraseOptions(phrases) {
+  if (!phrases || phrases.length === 0) return null;
+  return phrases.map((n) => ({ label: `${n}「同」`, detail: `フレーズ${n} をくり返す`, type: 'function' }));
 }
 
 // What to offer for `before`, the text before the caret: { kind, back,
 // options, … } where the completed word starts `back` UTF-16 units before
 // the caret, or null. For kind 'drums' the list holds only where the core
-// says drums are read at the caret. `explicit`: asked for (Ctrl+Space),
+// says drums are read at the caret; for kind 'phrases' the core gives the
+// list. `explicit`: asked for (Ctrl+Space),
 // so an empty word is enough.
 export function completionFor(before, words, explicit = false) {
   if (!words) return null;
@@ -58,16 +61,9 @@ export function completionFor(before, words, explicit = false) {
       filter: false,
     };
   }
-  // After ＊: the phrases recorded so far.
-  if (/[＊*]$/.test(tail)) {
-    const numbers = [...new Set([...before.matchAll(/[＊*]\s*([0-9０-９]+)\s*「/g)].map((m) => asciiDigits(m[1])))];
-    if (numbers.length === 0) return null;
-    return {
-      kind: 'phrases',
-      back: 0,
-      options: numbers.map((n) => ({ label: `${n}「同」`, detail: `フレーズ${n} をくり返す`, type: 'function' })),
-    };
-  }
+  // After ＊: the phrases recorded so far, which the core is asked for
+  // (phraseOptions makes the list of its answer).
+  if (/[＊*]$/.test(tail)) return { kind: 'phrases', back: 0, options: [] };
   // The drum names, if the core reads drums here. A word longer than every
   // name matches none of them, and the core need not be asked.
   const word = KANA_WORD.exec(tail)?.[0] ?? '';

@@ -108,12 +108,15 @@ export function notationWords() {
 }
 
 // The part that text typed at the end of `text` would go to, as the core
-// reads the score: { part, rhythm } (part 0: a part not played; rhythm:
-// drum names are read there), or null where such text goes to no part (a
+// reads the score: { part, rhythm, phrases } (part 0: a part not played;
+// rhythm: drum names are read there; phrases: the numbers a recall there
+// may name, in the order recorded), or null where such text goes to no part (a
 // part line, a comment, a region not to be read). The text after the caret
 // cannot change that, so the caller hands over the text before it.
 export function partAt(text, at) {
   const length = writeText(text);
   const found = module._gakufu_part_at(length, at.line, at.column);
-  return found < 0 ? null : { part: found & 0xff, rhythm: (found & 0x100) !== 0 };
+  if (found < 0) return null;
+  const phrases = Array.from(new Int32Array(module.HEAPU8.buffer, module._gakufu_part_phrases(), module._gakufu_part_phrase_count()));
+  return { part: found & 0xff, rhythm: (found & 0x100) !== 0, phrases };
 }

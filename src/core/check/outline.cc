@@ -3,9 +3,11 @@
 // probe lands in found by its origin.
 #include "check/outline.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "prep/phrases.h"
 #include "score/notation.h"
 #include "score/origins.h"
 #include "score/part_table.h"
@@ -42,7 +44,18 @@ std::optional<PartAtPlace> PartAt(std::u32string_view text, SourcePosition at) {
     const std::u32string_view read(part.data(), part.size() - 1);
     const bool rhythm = slot == kRhythmSlot ||
                         read.find(kRhythmWord) != std::u32string_view::npos;
-    return PartAtPlace{slot, rhythm};
+    PartAtPlace found{slot, rhythm, {}};
+    // The phrase stage reads the parts in the order of their slots: what a
+    // later part records comes after this part is done with.
+    ExpansionBudget budget;
+    ScanPhrases(parts, origins, budget, log);
+    for (const StageLog::Recording& recording : log.recordings) {
+      if (recording.slot > slot) continue;
+      if (std::find(found.phrases.begin(), found.phrases.end(),
+                    recording.phrase) == found.phrases.end())
+        found.phrases.push_back(recording.phrase);
+    }
+    return found;
   }
   return std::nullopt;
 }

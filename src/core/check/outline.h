@@ -1,11 +1,14 @@
-// Which part a place of the score writes into, and whether that part plays
-// drums there, as the score reader itself reads the lines: for an editor's
-// completion, which offers the drum names only where they are read.
+// Which part a place of the score writes into, whether that part plays
+// drums there and which phrases it may recall there, as the score reader
+// and the phrase stage themselves read the score: for an editor's
+// completion, which offers the drum names only where they are read and
+// only the phrases recorded so far.
 #ifndef GAKUFU_CHECK_OUTLINE_H_
 #define GAKUFU_CHECK_OUTLINE_H_
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "score/places.h"
 
@@ -19,6 +22,10 @@ struct PartAtPlace {
   // there on its notes sound on the rhythm channel and its drum names are
   // read as drums.
   bool rhythm = false;
+  // The phrases a recall typed there may name: those whose recording the
+  // phrase stage began before it (in an earlier part, or earlier in this
+  // one), each once, in the order recorded.
+  std::vector<int> phrases;
 };
 
 // The part that text typed at `at` (line and column from 1, before the

@@ -115,6 +115,7 @@ class PhraseScanner {
   std::array<Origins, kPhraseLimit> phrases_at_;
   int state_ = kIdle;
   int start_slot_ = 0;
+  int slot_ = 0;  // the part being scanned
   std::u32string own_text_;
   Origins own_at_;
   // With origins kept: whether a phrase holds more than the "同" of
@@ -137,6 +138,8 @@ void PhraseScanner<Origins>::HeaderStep(char32_t c, Trace trace) {
   if (value > 0 && value < kPhraseLimit) {
     state_ = PhraseNumber(value);
     header.clear();
+    if constexpr (Origins::kKept)
+      if (state_ != kIdle) log_.recordings.push_back({state_, slot_, header_star_});
   }
   if (header.size() > kHeaderLimit) {
     state_ = kIdle;
@@ -172,6 +175,7 @@ template <typename Origins>
 void PhraseScanner<Origins>::ScanPart(std::u32string& text, Origins& at,
                                       int slot) {
   state_ = kIdle;
+  slot_ = slot;
   // Without a "*" nothing is recorded or recalled: only the marker matters,
   // and the part keeps its text, with no copy of it made.
   const char32_t* const end = text.data() + text.size();

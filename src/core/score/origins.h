@@ -228,6 +228,16 @@ struct StageLog {
     std::uint32_t outer;   // a link, or kNoSource
   };
   std::vector<Link> chain;
+  // Every phrase header the phrase stage accepted, in the order it read
+  // them (part by part, from slot 0): the phrase, the part and the header's
+  // "＊" in the score (kept with origins only). An editor offers to recall
+  // what was recorded before the caret.
+  struct Recording {
+    int phrase;
+    int slot;
+    std::uint32_t star;
+  };
+  std::vector<Recording> recordings;
 
   // The slots of the events of one kind, in the order logged.
   std::vector<int> Slots(StageEvent event) const {

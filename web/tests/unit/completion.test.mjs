@@ -2,7 +2,7 @@
 // hover tells of a note or a command word.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { commandAt, commandText, completionFor, lengthName, noteAt, noteLines, pitchName } from '../../src/completion.js';
+import { commandAt, commandText, completionFor, lengthName, noteAt, noteLines, phraseOptions, pitchName } from '../../src/completion.js';
 import { notesOf } from './notes.mjs';
 
 const words = {
@@ -27,11 +27,15 @@ test('after 楽器, the instruments whose names start with the kana typed after 
   assert.deepEqual(labels(completionFor('楽器', words)), ['ぴあの', 'えれぴ', 'えれきぎたー']);
 });
 
-test('after ＊, each phrase recorded before the caret once, its number in ASCII', () => {
-  const offer = completionFor('＊2「どれ」＊１２「み」*2「ふぁ」\n＊', words);
-  assert.deepEqual(labels(offer), ['2「同」', '12「同」']);
-  assert.equal(offer.back, 0);
-  assert.equal(completionFor('どれみ＊', words), null, 'none recorded yet');
+test('after ＊ the core is asked for the phrases, and each it names is offered as a recall', () => {
+  for (const before of ['どれ＊', 'どれ*']) {
+    const offer = completionFor(before, words);
+    assert.equal(offer.kind, 'phrases', before);
+    assert.equal(offer.back, 0, before);
+  }
+  assert.deepEqual(phraseOptions([2, 12]).map(({ label }) => label), ['2「同」', '12「同」']);
+  assert.equal(phraseOptions([]), null, 'none recorded yet');
+  assert.equal(phraseOptions(undefined), null, 'no part there');
 });
 
 test('the drum names are offered only for a kana word short enough for one, the core to be asked', () => {
