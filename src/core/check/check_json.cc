@@ -76,6 +76,16 @@ void WriteJsonKey(BlockWriter& out, const std::optional<int>& key) {
     out << "null";
 }
 
+// The items of a JSON list, a comma between each two, each written by
+// `write`; a sink that has refused ends it.
+template <typename Items, typename Write>
+void WriteList(BlockWriter& out, const Items& items, Write write) {
+  for (std::size_t i = 0; i < items.size() && out.ok(); ++i) {
+    if (i > 0) out << ',';
+    write(items[i]);
+  }
+}
+
 }  // namespace
 
 bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
@@ -84,20 +94,13 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
   out << "{\"file\":";
   WriteJsonString(out, file_name);
   out << ",\"track_count\":" << result.track_count << ",\"notices\":[";
-  for (std::size_t i = 0; i < result.notices.size(); ++i) {
-    if (i > 0) out << ',';
-    WriteJsonString(out, result.notices[i]);
-  }
+  WriteList(out, result.notices,
+            [&](const std::string& notice) { WriteJsonString(out, notice); });
   out << "],\"tracks\":[";
-  for (std::size_t i = 0; i < result.tracks.size(); ++i) {
-    const CheckTrack& t = result.tracks[i];
-    if (i > 0) out << ',';
+  WriteList(out, result.tracks, [&](const CheckTrack& t) {
     out << "{\"part\":" << t.part << ",\"channel\":" << t.channel
         << ",\"programs\":[";
-    for (std::size_t k = 0; k < t.programs.size(); ++k) {
-      if (k > 0) out << ',';
-      out << t.programs[k];
-    }
+    WriteList(out, t.programs, [&](int program) { out << program; });
     out << "],\"notes\":" << t.notes << ",\"lowest_key\":";
     WriteJsonKey(out, t.lowest_key);
     out << ",\"highest_key\":";
@@ -107,11 +110,9 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
     out << ",\"seconds\":";
     WriteJsonNumber(out, std::round(t.seconds * 1000) / 1000);
     out << '}';
-  }
+  });
   out << "],\"notes\":[";
-  for (std::size_t i = 0; i < result.notes.size() && out.ok(); ++i) {
-    const CheckNote& n = result.notes[i];
-    if (i > 0) out << ',';
+  WriteList(out, result.notes, [&](const CheckNote& n) {
     out << "{\"track\":" << int{n.track} << ",\"part\":" << int{n.part}
         << ",\"start_tick\":";
     WriteJsonNumber(out, n.start_tick);
@@ -127,21 +128,17 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
     out << ",\"recall\":";
     WriteIndex(out, n.recall);
     out << '}';
-  }
+  });
   out << "],\"recalls\":[";
-  for (std::size_t i = 0; i < result.recalls.size() && out.ok(); ++i) {
-    const CheckRecall& r = result.recalls[i];
-    if (i > 0) out << ',';
+  WriteList(out, result.recalls, [&](const CheckRecall& r) {
     out << "{\"at\":";
     WritePosition(out, r.at);
     out << ",\"outer\":";
     WriteIndex(out, r.outer);
     out << '}';
-  }
+  });
   out << "],\"findings\":[";
-  for (std::size_t i = 0; i < result.findings.size() && out.ok(); ++i) {
-    const Finding& f = result.findings[i];
-    if (i > 0) out << ',';
+  WriteList(out, result.findings, [&](const Finding& f) {
     out << "{\"at\":";
     WritePosition(out, f.at);
     out << ",\"end\":";
@@ -151,7 +148,7 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
     out << ",\"message\":";
     WriteJsonString(out, f.message);
     out << '}';
-  }
+  });
   out << "]}\n";
   return out.Flush();
 }
