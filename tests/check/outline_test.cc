@@ -99,6 +99,8 @@ TEST(PartAtTest, OffersThePhrasesRecordedBeforeThePlace) {
       {U"ぱーと17\n＊3「ど」\nぱーと1\n＊", {3},
        "a part not played is read first"},
       {U"＊2「ど」\n＊5", {2}, "not the one being written"},
+      {U"ぱーと1\n＊2「ど」＊\nぱーと2\n＊7「れ」＊", {2},
+       "a header left open at a part's end runs on into the next part's"},
   };
   for (const auto& c : cases) {
     // A line past the last stands for the end of the score.

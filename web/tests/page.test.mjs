@@ -187,20 +187,23 @@ try {
       // After ＊, the phrases recorded so far, as the core reads them: the
       // parts one after the other, so that a phrase recorded in a later
       // part is not there yet, though written above the caret.
+      // Each ＊ typed to see the list goes again: a header left open at the
+      // end of a part would run on into the next part's.
       await page.keyboard.insertText('＊2「ど」＊');
       await page.keyboard.press('Control+Space');
       assert.deepEqual(await options(), ['2「同」']);
       await page.keyboard.press('Escape');
+      await page.keyboard.press('Backspace');
       await page.keyboard.insertText('\nぱーと11\n＊7「れ」＊');
       await page.keyboard.press('Control+Space');
       assert.deepEqual(await options(), ['2「同」', '7「同」']);
       await page.keyboard.press('Escape');
       await page.waitForSelector('.cm-tooltip-autocomplete', { state: 'detached' });
+      await page.keyboard.press('Backspace');
       await page.keyboard.insertText('\nぱーと3\n＊');
       await page.keyboard.press('Control+Space');
       await page.waitForTimeout(300);
       assert.equal(await page.$('.cm-tooltip-autocomplete'), null);
-      // The ＊ typed to see the list goes again.
       await page.keyboard.press('Backspace');
       // Hovering れ4: its pitch, length and part; hovering てんぽ: its values.
       const hoverText = async (line, column) => {
