@@ -107,11 +107,14 @@ export function noteLines(result, i, words) {
 }
 
 // A command word as the help and the hover tell it: what it does, the
-// values it takes and the one a part starts from. `command` is the core's
-// { word, meaning, range, initial } (a word without a value has no range).
-export function commandText({ word, meaning = '', range, initial }) {
+// values it takes and the one a part starts from, and where the values
+// are more than the range says (てんぽ takes 39.5), that too. `command` is
+// the core's { word, meaning, range, range_note, initial } (a word without
+// a value has no range).
+export function commandText({ word, meaning = '', range, range_note: note, initial }) {
   const values = [range, initial && `はじめは ${initial}`].filter(Boolean).join('、');
-  return `${word}: ${meaning}${values ? `（${values}）` : ''}`;
+  const said = [values, note].filter(Boolean).join('。');
+  return `${word}: ${meaning}${said ? `（${said}）` : ''}`;
 }
 
 // The command word of the line `text` under `offset` (UTF-16, in the

@@ -100,4 +100,6 @@ test('hovering a command word tells the longest word under the pointer, what it 
   assert.equal(commandAt(line, 4, words.commands), null, 'the number after it');
   assert.equal(commandAt(line, 13, words.commands), null, 'a note');
   assert.equal(commandText({ word: '音量', meaning: 'パートの音量', range: '0〜127' }), '音量: パートの音量（0〜127）');
+  assert.equal(commandText({ word: 'てんぽ', meaning: 'テンポ', range: '40〜320', range_note: '小数も', initial: '120' }),
+    'てんぽ: テンポ（40〜320、はじめは 120。小数も）');
 });
