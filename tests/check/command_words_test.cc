@@ -44,6 +44,13 @@ TEST(CommandWordsTest, RangesAreWhatTheConversionTakes) {
   for (const Case& c : cases) {
     const std::vector<Finding> findings = FindingsOf(c.text);
     EXPECT_EQ(findings.empty(), c.taken) << c.text;
+    // The row says the same of the number its window reads.
+    for (const CommandWord& word : kCommandWords) {
+      if (word.value == CommandValue::kNone || !c.text.starts_with(word.word))
+        continue;
+      const std::string window = c.text.substr(word.word.size(), word.window);
+      EXPECT_EQ(AcceptsNumber(word, std::stod(window)), c.taken) << c.text;
+    }
   }
 }
 
