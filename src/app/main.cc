@@ -86,23 +86,14 @@ int Main(int argc, char** argv) {
   context.argument_text = gakufu::JoinArguments(context.arguments);
   const gakufu::Invocation invocation =
       gakufu::ParseInvocation(context.argument_text);
-  switch (invocation.verb) {
-    case Verb::kHelp:
-      return ShowHelp();
-    case Verb::kVersion:
-      gakufu::WriteStandardOutput("gakufu " GAKUFU_VERSION "\n");
-      return 0;
-    case Verb::kCheck:
-      context.current_dir_prefix = gakufu::CurrentDirPrefix();
-      return RunCheck(context, invocation);
-    case Verb::kMusicXml:
-      context.current_dir_prefix = gakufu::CurrentDirPrefix();
-      return RunMusicXml(context, invocation);
-    case Verb::kCheckWindow:
-    case Verb::kConvert:
-      break;
+  if (invocation.verb == Verb::kHelp) return ShowHelp();
+  if (invocation.verb == Verb::kVersion) {
+    gakufu::WriteStandardOutput("gakufu " GAKUFU_VERSION "\n");
+    return 0;
   }
   context.current_dir_prefix = gakufu::CurrentDirPrefix();
+  if (invocation.verb == Verb::kCheck) return RunCheck(context, invocation);
+  if (invocation.verb == Verb::kMusicXml) return RunMusicXml(context, invocation);
   auto shell = gakufu::NewShellService();
   auto files = gakufu::NewFileService();
   auto boxes = gakufu::NewMessageBoxService();

@@ -28,7 +28,6 @@ class TracedScore {
   TracedScore(const TracedScore&) = delete;
   TracedScore& operator=(const TracedScore&) = delete;
 
-  std::u32string_view text() const { return text_; }
   int track_count() const { return track_count_; }
   const PartTable& parts() const { return parts_; }
   // What the stages did (its words are in the ranges).

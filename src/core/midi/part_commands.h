@@ -368,7 +368,7 @@ class PartCommands {
   }
 
   bool EmitTempo(double n) {
-    if (!(n > kTempoWord.low && n < kTempoWord.high)) return false;
+    if (!AcceptsNumber(kTempoWord, n)) return false;
     const auto micros =
         static_cast<std::uint32_t>(MakeWhole(1000000 * (60 / n)));
     for (int b : {kMetaEvent, kSetTempo, kSetTempoLength})

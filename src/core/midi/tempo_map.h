@@ -3,7 +3,7 @@
 #ifndef GAKUFU_MIDI_TEMPO_MAP_H_
 #define GAKUFU_MIDI_TEMPO_MAP_H_
 
-#include <span>
+#include <utility>
 #include <vector>
 
 namespace gakufu {
@@ -28,7 +28,6 @@ class TempoMap {
   // Seconds from the start to `tick`.
   double SecondsAt(double tick) const;
 
-  std::span<const TempoChange> changes() const { return changes_; }
   std::vector<TempoChange> Take() { return std::move(changes_); }
 
  private:
