@@ -209,8 +209,10 @@ int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
   std::vector<gakufu::CheckRecall> recalls = std::move(result.recalls);
   result.recalls.clear();
   finding_total = result.findings.size();
-  if (page_findings != 0)
+  if (page_findings != 0) {
     result.findings = PageFindings(std::move(result.findings));
+    result.hints = PageFindings(std::move(result.hints));
+  }
   report = gakufu::CheckResultJson(result, "");
   result.notes = std::move(notes);
   result.recalls = std::move(recalls);

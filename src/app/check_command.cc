@@ -78,7 +78,8 @@ class StreamSink final : public OutputSink {
   Status status_;
 };
 
-// FILE:LINE:COLUMN: message for each finding, then a line per track. The
+// FILE:LINE:COLUMN: message for each finding, then each hint, then a line
+// per track. The
 // name is shown as the failure messages show it: a control character in
 // it could otherwise steer the terminal or forge a line of the report.
 void WriteTextReport(const CheckResult& result, std::string_view path,
@@ -89,6 +90,12 @@ void WriteTextReport(const CheckResult& result, std::string_view path,
     out << shown << ':';
     if (finding.at) out << finding.at->line << ':' << finding.at->column << ':';
     out << ' ' << finding.message << '\n';
+  }
+  // Hints after the findings, each marked so: the score plays as written.
+  for (const Finding& hint : result.hints) {
+    out << shown << ':';
+    if (hint.at) out << hint.at->line << ':' << hint.at->column << ':';
+    out << " ヒント: " << hint.message << '\n';
   }
   for (const CheckTrack& track : result.tracks) out << TrackSummary(track) << '\n';
   out.Flush();

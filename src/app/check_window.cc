@@ -2,6 +2,7 @@
 // Explorer's right-click menu and has no console to read it in.
 #include "app/check_window.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -74,6 +75,17 @@ std::string ReportText(const CheckResult& result, const std::string& name,
     text += "（ほかに " + std::to_string(count - shown) + " か所あります）" +
             kCrLf;
   text += kCrLf;
+  // Hints: the score plays as written, but perhaps not as meant.
+  const std::size_t hints = result.hints.size();
+  if (hints > 0) {
+    text += "ヒント: 書きまちがいかもしれない所が " + std::to_string(hints) +
+            " か所あります。思ったとおりに鳴らないときは、見てください。" + kCrLf + kCrLf;
+    for (std::size_t i = 0; i < hints && i < shown; ++i)
+      text += FindingLine(result.hints[i]) + kCrLf;
+    if (hints > shown)
+      text += "（ほかに " + std::to_string(hints - shown) + " か所あります）" + kCrLf;
+    text += kCrLf;
+  }
   if (result.tracks.empty()) {
     text += "演奏するパートがありません。";
     text += kCrLf;
@@ -123,7 +135,7 @@ int Check(const Invocation& invocation, const RunContext& context,
   const int verdict = result.findings.empty() ? 0 : 1;
   const std::string name = FileName(path);
 
-  if (result.findings.size() <= kFindingsInBox) {
+  if (result.findings.size() <= kFindingsInBox && result.hints.size() <= kFindingsInBox) {
     services.boxes->Show(ReportText(result, name, kFindingsInBox),
                          kReportTitle, Buttons::kOk, 1);
     return verdict;
@@ -140,7 +152,8 @@ int Check(const Invocation& invocation, const RunContext& context,
         context.report_dir_prefix + stem + "の確認.txt";
     const std::string text = "\xEF\xBB\xBF" + PrintablePath(read_path) +
                              kCrLf + kCrLf +
-                             ReportText(result, name, result.findings.size()) +
+                             ReportText(result, name,
+                                        std::max(result.findings.size(), result.hints.size())) +
                              kCrLf;
     if (services.files->ReplaceFile(report_path, text).ok() &&
         services.shell->Run(report_path).ok())

@@ -50,6 +50,21 @@ TEST(CheckCommandTest, ReportIsWrittenInBlocksAsTheWholeWouldBe) {
                             "曲楽譜.txt"));
 }
 
+TEST(CheckCommandTest, HintsComeAfterTheFindingsMarkedAsHints) {
+  FakeFileService files;
+  files.AddFile("曲楽譜.txt", "どわ ふあ4そ4\n");
+  FakeOutput out;
+  // The verdict is the findings': a hint alone leaves it 0.
+  EXPECT_EQ(Check(files, "--check 曲楽譜.txt", out).status, 1);
+  EXPECT_TRUE(out.text.starts_with(
+      "曲楽譜.txt:1:2: 「わ」は音符でも命令でもないので読まれません。\n"
+      "曲楽譜.txt:1:4: ヒント: 「ふあ」の大きい「あ」は"))
+      << out.text;
+  files.AddFile("良い楽譜.txt", "ふあ4そ4\n");
+  FakeOutput clean;
+  EXPECT_EQ(Check(files, "--check 良い楽譜.txt", clean).status, 0);
+}
+
 TEST(CheckCommandTest, OutputThatFails) {
   constexpr char kWriteFailed[] =
       "調べた結果を書き出せませんでした。ディスクの空き容量が足りません。\n";

@@ -68,6 +68,17 @@ TEST(CheckWindowTest, ShortReportsAreShownInABoxWithWhatToDoNext) {
   }
 }
 
+TEST(CheckWindowTest, HintsFollowTheFindingsAndLeaveTheVerdict) {
+  FakeDesktop desktop;
+  desktop.files.AddFile("/s/曲楽譜.txt", "ぱーと1\nど4休み4ど4\n");
+  EXPECT_EQ(CheckWith(desktop, "--check-window /s/曲楽譜.txt"), 0);
+  ASSERT_EQ(desktop.boxes.shown.size(), 1u);
+  const std::string& text = desktop.boxes.shown[0].text;
+  EXPECT_TRUE(Has(text, "読み飛ばす所はありませんでした。")) << text;
+  EXPECT_TRUE(Has(text, "ヒント: 書きまちがいかもしれない所が 1 か所あります。")) << text;
+  EXPECT_TRUE(Has(text, "・2 行目の 3 文字目: 「休み」の「み」は")) << text;
+}
+
 TEST(CheckWindowTest, LongReportsOpenInTheEditorWhole) {
   FakeDesktop desktop;
   desktop.files.AddFile("/s/曲楽譜.txt", ScoreWithMistakes(kFindingsInBox + 1));

@@ -227,7 +227,7 @@ TEST(CheckTest, JsonHasTheWholeResult) {
             "\"findings\":[{\"at\":{\"line\":1,\"column\":1},"
             "\"end\":{\"line\":1,\"column\":6},"
             "\"kind\":\"command_no_effect\",\"message\":\"" +
-                result.findings.at(0).message + "\"}]}\n");
+                result.findings.at(0).message + "\"}],\"hints\":[]}\n");
 }
 
 // A recall inside a recalled phrase keeps its chain. Phrase 1 is "ど＊",

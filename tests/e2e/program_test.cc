@@ -477,7 +477,7 @@ TEST_F(ProgramTest, CheckReportsWithoutWritingAFile) {
   EXPECT_EQ(clean.status, 0);
   EXPECT_TRUE(clean.out.starts_with("{\"file\":\"良い楽譜.txt\",\"track_count\":1,"))
       << clean.out;
-  EXPECT_NE(clean.out.find("\"findings\":[]}"), std::string::npos);
+  EXPECT_NE(clean.out.find("\"findings\":[],\"hints\":[]}"), std::string::npos);
   const Result missing = Gakufu({"--check", "無い楽譜.txt"}, dir_);
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err,

@@ -91,7 +91,7 @@ export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, st
   for (let i = 0; i < tempoEvents.length; i += 2) tempos.push({ tick: tempoEvents[i], microseconds: tempoEvents[i + 1] });
   const musicxml = sheet ? readUtf8(module._gakufu_sheet(), module._gakufu_sheet_size()) : null;
   return {
-    midi, division, tempos, tracks: report.tracks, notes, findings: report.findings, notices: report.notices,
+    midi, division, tempos, tracks: report.tracks, notes, findings: report.findings, hints: report.hints, notices: report.notices,
     // The findings as the page lists them (a long run on one line as one,
     // at most a thousand), and how many there were in all.
     findingTotal: module._gakufu_finding_total(),

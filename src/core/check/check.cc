@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
+#include "check/hints.h"
 #include "convert/diagnostics.h"
 #include "convert/traced_score.h"
 #include "midi/command_words.h"
@@ -29,16 +31,6 @@
 
 namespace gakufu {
 namespace {
-
-
-// A finding before it has its place in lines and columns: from `source`
-// to `end` (exclusive; kNoSource: the one character at `source`).
-struct RawFinding {
-  std::uint32_t source;
-  std::string kind;
-  std::string message;
-  std::uint32_t end = kNoSource;
-};
 
 std::string RefusalMessage(CommandValue value, double n) {
   constexpr const CommandWord& octave =
@@ -75,9 +67,10 @@ class PartReading final : public CompilerObserver {
 
   PartReading(const PartTable& parts, SourceRanges& ranges,
               const std::unordered_set<std::uint32_t>& recalls,
-              std::vector<RawFinding>& findings, bool places)
+              std::vector<RawFinding>& findings, HintReader& hints,
+              bool places)
       : parts_(parts), ranges_(ranges), recalls_(recalls),
-        findings_(findings), places_(places) {}
+        findings_(findings), hints_(hints), places_(places) {}
 
   const std::vector<NotePlace>& Notes(int slot) const { return notes_[slot]; }
   std::vector<std::uint32_t>& unread() { return unread_; }
@@ -87,6 +80,7 @@ class PartReading final : public CompilerObserver {
     const std::size_t last = note.last;
     const double pitch = note.pitch;
     Enter(slot);
+    hints_.Note(slot, note);
     const bool sounds = pitch >= 0 && pitch <= 127;
     if (sounds && !places_) return;  // its place is not asked for
     // Letters and their last characters come in the order of the text.
@@ -104,15 +98,16 @@ class PartReading final : public CompilerObserver {
                          end});
   }
 
-  void OnCommand(int slot, std::size_t at, std::size_t length, std::size_t,
-                 CommandValue, double) override {
-    Enter(slot);
-    heard_end_ = std::max(heard_end_, at + length);
+  void OnCommand(int slot, std::size_t at, std::size_t length,
+                 std::size_t window, CommandValue value, double n) override {
+    Heard(slot, at, length);
+    hints_.Command(slot, at, length, window, value, n, true);
   }
 
   void OnRefused(int slot, std::size_t at, std::size_t length,
                  std::size_t window, CommandValue value, double n) override {
-    OnCommand(slot, at, length, window, value, n);
+    Heard(slot, at, length);
+    hints_.Command(slot, at, length, window, value, n, false);
     const std::u32string& text = parts_[slot];
     const std::uint32_t source = ranges_.Source(slot, at);
     if (source == kNoSource) return;
@@ -126,6 +121,7 @@ class PartReading final : public CompilerObserver {
 
   void OnPassed(int slot, std::size_t pos) override {
     Enter(slot);
+    hints_.Passed(slot, pos);
     if (pos < heard_end_) return;  // a character of a command word
     const char32_t c = parts_[slot][pos];
     if (!IsWordCharacter(c) || c == U'S') return;
@@ -136,6 +132,11 @@ class PartReading final : public CompilerObserver {
   }
 
  private:
+  void Heard(int slot, std::size_t at, std::size_t length) {
+    Enter(slot);
+    heard_end_ = std::max(heard_end_, at + length);
+  }
+
   // A new part: no command word of the last one covers its characters.
   void Enter(int slot) {
     if (slot == slot_) return;
@@ -147,6 +148,7 @@ class PartReading final : public CompilerObserver {
   SourceRanges& ranges_;
   const std::unordered_set<std::uint32_t>& recalls_;
   std::vector<RawFinding>& findings_;
+  HintReader& hints_;
   const bool places_;  // the sounding notes' places are kept
   std::array<std::vector<NotePlace>, kSlotCount> notes_;
   std::vector<std::uint32_t> unread_;
@@ -208,9 +210,12 @@ CheckResult CheckScore(std::u32string_view text,
   for (const StageNote& note : log.notes) raw.push_back(FromStage(note));
   const std::unordered_set<std::uint32_t> recalls(log.recalls.begin(),
                                                   log.recalls.end());
-  PartReading reading(parts, traced.ranges(), recalls, raw, every_note);
+  HintReader hint_reader(parts, traced.ranges());
+  PartReading reading(parts, traced.ranges(), recalls, raw, hint_reader,
+                      every_note);
   std::optional<Finding> cut;  // about the whole score
   const int cut_slot = traced.Compile(writer, reading);
+  std::vector<RawFinding> hints = hint_reader.Finish();
   result.notices = traced.notices();
   if (cut_slot != 0) {
     cut = Finding{std::nullopt, std::string(kCutKind), result.notices.back(),
@@ -355,6 +360,23 @@ CheckResult CheckScore(std::u32string_view text,
     result.findings.push_back({std::nullopt, "no_notes",
                                "この楽譜からは音がひとつも出ません。",
                                std::nullopt});
+  // The hints by place, each once: a recalled phrase brings its text again.
+  std::sort(hints.begin(), hints.end(), [](const RawFinding& a, const RawFinding& b) {
+    return std::tie(a.source, a.kind) < std::tie(b.source, b.kind);
+  });
+  std::size_t hint_line = 0;
+  for (RawFinding& hint : hints) {
+    if (!result.hints.empty() && hint.source != kNoSource) {
+      const Finding& last = result.hints.back();
+      if (positions.Of(hint.source, hint_line) == last.at && last.kind == hint.kind)
+        continue;
+    }
+    const std::uint32_t end = hint.end != kNoSource ? hint.end : hint.source + 1;
+    std::optional<SourcePosition> at = positions.Of(hint.source, hint_line);
+    std::optional<SourcePosition> until = positions.Of(end, hint_line);
+    if (!at) continue;
+    result.hints.push_back({at, std::move(hint.kind), std::move(hint.message), until});
+  }
   return result;
 }
 

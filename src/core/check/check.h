@@ -74,6 +74,9 @@ struct CheckResult {
   std::vector<CheckNote> notes;  // by track, then in order of note-on
   std::vector<CheckRecall> recalls;  // every recall made, in that order
   std::vector<Finding> findings;  // in order of position
+  // What a teacher would point out where the score plays as written (see
+  // check/hints.h), in order of position; kind names the hint.
+  std::vector<Finding> hints;
   // Every track's tempo events together, in order of time (a tempo event
   // acts on all tracks).
   std::vector<TempoChange> tempi;

@@ -137,8 +137,8 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
     WriteIndex(out, r.outer);
     out << '}';
   });
-  out << "],\"findings\":[";
-  WriteList(out, result.findings, [&](const Finding& f) {
+  // Findings and hints alike: where, what kind, and the message.
+  auto write_finding = [&](const Finding& f) {
     out << "{\"at\":";
     WritePosition(out, f.at);
     out << ",\"end\":";
@@ -148,7 +148,11 @@ bool WriteCheckResultJson(const CheckResult& result, std::string_view file_name,
     out << ",\"message\":";
     WriteJsonString(out, f.message);
     out << '}';
-  });
+  };
+  out << "],\"findings\":[";
+  WriteList(out, result.findings, write_finding);
+  out << "],\"hints\":[";
+  WriteList(out, result.hints, write_finding);
   out << "]}\n";
   return out.Flush();
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "check/hint_kinds.h"
 #include "midi/command_words.h"
 #include "midi/part_commands.h"
 #include "prep/rhythm_part.h"
@@ -49,6 +50,13 @@ consteval bool CommandTextsArePlain() {
   return true;
 }
 static_assert(CommandTextsArePlain());
+consteval bool HintTextsArePlain() {
+  for (const HintKind& hint : kHintKinds)
+    if (!PlainJsonText(hint.kind) || !PlainJsonText(hint.title) || !PlainJsonText(hint.fix))
+      return false;
+  return true;
+}
+static_assert(HintTextsArePlain());
 
 }  // namespace
 
@@ -103,6 +111,15 @@ std::string NotationWordsJson() {
       if (!value.empty())
         json += ",\"" + std::string(name) + "\":\"" + std::string(value) + "\"";
     json += "}";
+    first = false;
+  }
+  // The check's kinds of hints, for the help and the switch of each.
+  json += "],\"hints\":[";
+  first = true;
+  for (const HintKind& hint : kHintKinds) {
+    json += first ? "{" : ",{";
+    json += "\"kind\":\"" + std::string(hint.kind) + "\",\"title\":\"" +
+            std::string(hint.title) + "\",\"fix\":\"" + std::string(hint.fix) + "\"}";
     first = false;
   }
   return json + "]}";
