@@ -20,31 +20,42 @@ export function findingRange(doc, finding, offsetOf = placer(doc)) {
   return { from, to: Math.min(Math.max(to, from + 1), doc.length) };
 }
 
-// The editor's underlines: every finding that has a place.
-export function underlines(doc, findings) {
+// The editor's underlines: every finding that has a place, and every
+// hint, gently (the score plays as written, perhaps not as meant).
+export function underlines(doc, findings, hints = []) {
   const offsetOf = placer(doc);
-  return findings.filter((finding) => finding.at).map((finding) => ({
+  const placed = (list, severity) => list.filter((finding) => finding.at).map((finding) => ({
     ...findingRange(doc, finding, offsetOf),
-    severity: 'warning',
-    message: finding.message,
+    severity,
+    message: severity === 'info' ? `ヒント: ${finding.message}` : finding.message,
   }));
+  return [...placed(findings, 'warning'), ...placed(hints, 'info')];
+}
+
+// The hints of the kinds not turned off.
+export function shownHints(hints = [], hiddenKinds = new Set()) {
+  return hints.filter((hint) => !hiddenKinds.has(hint.kind));
 }
 
 // The list below the editor: an entry for each finding (`at` where it can
 // be opened), a line where the list stops, the conversion's notices, and
 // the count of them all, listed or not.
-export function findingList({ findings, notices = [], findingTotal = findings.length }) {
-  const entries = findings.slice(0, MAX_FINDING_ENTRIES).map((finding) => ({
-    kind: finding.kind,
-    at: finding.at,
-    text: finding.at ? `${finding.at.line} 行 ${finding.at.column} 文字目: ${finding.message}` : finding.message,
-  }));
+export function findingList({ findings, hints = [], notices = [], findingTotal = findings.length }) {
+  const entry = (finding, hint) => {
+    const where = finding.at ? `${finding.at.line} 行 ${finding.at.column} 文字目: ` : '';
+    const text = `${hint ? 'ヒント・' : ''}${where}${finding.message}`;
+    return hint ? { kind: finding.kind, at: finding.at, hint, text } : { kind: finding.kind, at: finding.at, text };
+  };
+  const entries = findings.slice(0, MAX_FINDING_ENTRIES).map((finding) => entry(finding, false));
   if (findings.length > MAX_FINDING_ENTRIES) {
     entries.push({ notice: true, text: 'ここから後は一覧に載せていません（F8 で順にたどれます）。' });
   }
   for (const notice of notices) entries.push({ notice: true, text: notice });
+  // Hints after what was passed over: gentler, and never counted with it.
+  entries.push(...hints.slice(0, MAX_FINDING_ENTRIES).map((hint) => entry(hint, true)));
   const total = findingTotal + notices.length;
-  return { entries, count: total > 0 ? `${total} 件` : '' };
+  const counts = [total > 0 ? `${total} 件` : '', hints.length > 0 ? `ヒント ${hints.length}` : ''];
+  return { entries, count: counts.filter(Boolean).join('・') };
 }
 
 // The place F8 takes the caret to: the first finding after it, or with

@@ -49,12 +49,29 @@ function element(tag, attributes = {}, ...children) {
 }
 
 export class Help {
-  // `insert(text)` puts text at the caret; `play(text)` plays it alone.
-  constructor(panel, { insert, play }) {
+  // `insert(text)` puts text at the caret; `play(text)` plays it alone;
+  // `hintShown(kind)` and `showHint(kind, shown)` read and set whether a
+  // kind of hint is shown.
+  constructor(panel, { insert, play, hintShown = () => true, showHint = () => {} }) {
     this.panel = panel;
     this.insert = insert;
     this.play = play;
+    this.hintShown = hintShown;
+    this.showHint = showHint;
     this.filled = false;
+  }
+
+  // Each kind of hint the check gives, what mends it, and its switch.
+  hintKinds(hints) {
+    const items = hints.map(({ kind, title, fix }) => {
+      const box = element('input', { type: 'checkbox', 'data-kind': kind });
+      box.checked = this.hintShown(kind);
+      box.addEventListener('change', () => this.showHint(kind, box.checked));
+      return element('li', {}, element('label', {}, box, element('b', {}, title)), element('span', { class: 'what' }, fix));
+    });
+    return [element('h3', {}, 'ヒント'),
+      element('p', {}, '気づいたことの「ヒント」は、書いたとおりに鳴るけれど、思ったとおりではないかもしれない所です。種類ごとに、出すかどうかを選べます。'),
+      element('ul', { class: 'hint-kinds' }, ...items)];
   }
 
   example(text, what) {
@@ -94,6 +111,7 @@ export class Help {
       words.chords.map((name) => ({ label: name, insert: name, detail: name }))));
     parts.push(...names('ドラム（ぱーと10）', 'ぱーと10 では、音の名前で打楽器を鳴らします。※ のものは、「楽器名・コード名を書き換える」を切ると使えます（楽器の名前をふくむため）。',
       words.drums.map(({ name, key, without_rewriting: off }) => ({ label: off ? `${name}※` : name, insert: name, detail: `打楽器 ${key}` }))));
+    if (words.hints) parts.push(...this.hintKinds(words.hints));
     parts.push(element('p', { class: 'guide' }, 'くわしくは ', element('a', { href: 'QZ操作ガイド.txt', target: '_blank' }, '操作ガイド'), ' を見てください。'));
     this.panel.querySelector('.help-body').replaceChildren(...parts);
   }

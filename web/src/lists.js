@@ -25,7 +25,7 @@ export function showFindings(list, entries, open) {
       item.className = 'notice';
       return item;
     }
-    item.className = 'finding';
+    item.className = entry.hint ? 'hint' : 'finding';
     item.dataset.kind = entry.kind;
     if (entry.at) {
       // Reached and opened by keyboard as well (Tab, then Enter or Space).

@@ -8,7 +8,7 @@ import { assist } from './assist.js';
 import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { ScoreEditor } from './editor.js';
 import { exampleScore, isPlainlyNotText, openedScore, wavName, wavRefusal } from './files.js';
-import { findingList, nextFinding, underlines } from './findings.js';
+import { findingList, nextFinding, shownHints, underlines } from './findings.js';
 import { Help } from './help.js';
 import { showFindings, showTracks } from './lists.js';
 import { Performer } from './performer.js';
@@ -72,7 +72,29 @@ const performer = new Performer({
   bank: $('bank'),
 });
 
-const help = new Help($('help'), { insert: (value) => editor.insertAtCaret(value), play: (value) => performer.playText(value) });
+// The kinds of hints turned off in the help, kept for the next visit.
+const HIDDEN_HINTS_KEY = 'gakufu-hidden-hints';
+const hiddenHintKinds = new Set((() => {
+  try {
+    const kept = JSON.parse(pageStorage.get(HIDDEN_HINTS_KEY) ?? '[]');
+    return Array.isArray(kept) ? kept.filter((kind) => typeof kind === 'string') : [];
+  } catch {
+    return [];
+  }
+})());
+function showHintKind(kind, shown) {
+  if (shown) hiddenHintKinds.delete(kind);
+  else hiddenHintKinds.add(kind);
+  pageStorage.set(HIDDEN_HINTS_KEY, JSON.stringify([...hiddenHintKinds]));
+  if (preview.result) show(preview.result);
+}
+
+const help = new Help($('help'), {
+  insert: (value) => editor.insertAtCaret(value),
+  play: (value) => performer.playText(value),
+  hintShown: (kind) => !hiddenHintKinds.has(kind),
+  showHint: showHintKind,
+});
 
 // --- the scores
 
@@ -127,8 +149,9 @@ function show(result) {
   // While playing, the roll keeps showing what sounds; it catches up at
   // the stop.
   if (!performer.active) roll.show(result);
-  editor.underline(underlines(editor.doc, result.findings));
-  const { entries, count } = findingList(result);
+  const hints = shownHints(result.hints, hiddenHintKinds);
+  editor.underline(underlines(editor.doc, result.findings, hints));
+  const { entries, count } = findingList({ ...result, hints });
   showFindings($('findings'), entries, (at) => editor.putCaret(at));
   $('findings-none').hidden = entries.length > 0;
   $('findings-count').textContent = count;
@@ -141,7 +164,9 @@ function show(result) {
 
 // F8 and Shift+F8: the caret to the next or the previous finding.
 function stepFinding(backwards) {
-  const next = nextFinding(preview.result?.findings ?? [], editor.caret(), backwards);
+  const result = preview.result;
+  const all = [...(result?.findings ?? []), ...shownHints(result?.hints, hiddenHintKinds)];
+  const next = nextFinding(all, editor.caret(), backwards);
   if (next) editor.putCaret(next);
 }
 

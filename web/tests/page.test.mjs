@@ -315,6 +315,53 @@ try {
       assert.equal(await page.textContent('#findings-count'), '3 件');
     }],
 
+    ['typed slips get gentle hints after the findings; a kind turned off in the help stays off on the next visit', async () => {
+      await page.evaluate(() => window.gakufu.setText(''));
+      await page.click('.cm-content');
+      await page.keyboard.insertText('ぱーと1');
+      await page.keyboard.press('Enter');
+      await page.keyboard.insertText('ど4休み4ど4ふあ4そ4');
+      await page.keyboard.press('Enter');
+      await page.keyboard.insertText('わ');
+      const hints = () => page.$$eval('#findings li.hint', (items) => items.map((i) => i.textContent));
+      await page.waitForFunction(() => document.querySelectorAll('#findings li.hint').length === 2);
+      const [rest, fa] = await hints();
+      assert.match(rest, /^ヒント・2 行 3 文字目: 「休み」の「み」はミの音として鳴ります。/);
+      assert.match(fa, /^ヒント・2 行 8 文字目: 「ふあ」の大きい「あ」は/);
+      // After the one finding, counted apart, underlined in a colour of their own.
+      const classes = await page.$$eval('#findings li', (items) => items.map((i) => i.className));
+      assert.deepEqual(classes, ['finding', 'hint', 'hint']);
+      assert.equal(await page.textContent('#findings-count'), '1 件・ヒント 2');
+      assert.equal(await page.locator('.cm-lintRange-info').count(), 2);
+      const finding = await page.$eval('#findings li.finding', (i) => getComputedStyle(i).borderLeftColor);
+      const hint = await page.$eval('#findings li.hint', (i) => getComputedStyle(i).borderLeftColor);
+      assert.notEqual(finding, hint);
+      // What a screen reader hears: each hint a button, saying it is a hint.
+      const tree = await page.locator('#findings').ariaSnapshot();
+      assert.match(tree, /button "ヒント・2 行 3 文字目: 「休み」/);
+      // A round whose second part was pasted half.
+      const song = 'ど4れ4み4ふぁ4|み4れ4ど2|み4ふぁ4そ4ら4|そ4ふぁ4み2|';
+      await page.evaluate((text) => window.gakufu.setText(text), `ぱーと1\n${song}${song}\nぱーと2\n${song}`);
+      await page.waitForFunction(() => /ほかのパートはあと 4 小節/.test(document.getElementById('findings').textContent));
+      // Turned off in the help, by its box; still off after a reload.
+      await page.evaluate(() => window.gakufu.setText('ど4休み4ど4ふあ4そ4'));
+      await page.waitForFunction(() => document.querySelectorAll('#findings li.hint').length === 2);
+      await page.click('#help-toggle');
+      await page.click('#help input[data-kind="rest_word"]');
+      await page.waitForFunction(() => document.querySelectorAll('#findings li.hint').length === 1);
+      await page.click('#help-close');
+      await page.reload();
+      await page.waitForFunction(() => document.body.classList.contains('ready'));
+      await page.evaluate(() => window.gakufu.setText('ど4休み4ど4ふあ4そ4'));
+      await page.waitForFunction(() => document.querySelectorAll('#findings li.hint').length === 1);
+      assert.match((await hints())[0], /ふあ/);
+      await page.click('#help-toggle');
+      assert.equal(await page.isChecked('#help input[data-kind="rest_word"]'), false);
+      await page.click('#help input[data-kind="rest_word"]');
+      await page.waitForFunction(() => document.querySelectorAll('#findings li.hint').length === 2);
+      await page.click('#help-close');
+    }],
+
     ['a line of a thousand findings is one entry with its count; a few are listed each', async () => {
       await page.evaluate(() => window.gakufu.setText(`ぱーと1\n${'どx'.repeat(1000)}\nれy み4z`));
       await page.waitForFunction(() => document.getElementById('findings-count').textContent === '1002 件');

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { EditorState } from '@codemirror/state';
-import { MAX_FINDING_ENTRIES, findingList, findingRange, nextFinding, underlines } from '../../src/findings.js';
+import { MAX_FINDING_ENTRIES, findingList, findingRange, nextFinding, shownHints, underlines } from '../../src/findings.js';
 
 const docOf = (text) => EditorState.create({ doc: text }).doc;
 const at = (line, column) => ({ line, column });
@@ -62,4 +62,20 @@ test('the list names each finding\'s place, stops at its bound with a line sayin
   assert.equal(long.entries[MAX_FINDING_ENTRIES - 1].text, '300 行 1 文字目: わ');
   assert.match(long.entries.at(-1).text, /F8/);
   assert.equal(long.count, '1200 件');
+});
+
+test('hints are underlined gently, listed after what was passed over, counted apart and turned off by kind', () => {
+  const doc = docOf('ど4休み4わ\n');
+  const hints = [finding(at(1, 3), at(1, 5), 'rest_word'), finding(at(1, 1), null, 'bar_length')];
+  assert.deepEqual(underlines(doc, [finding(at(1, 6))], [hints[0]]), [
+    { from: 5, to: 6, severity: 'warning', message: 'わ' },
+    { from: 2, to: 4, severity: 'info', message: 'ヒント: わ' },
+  ]);
+  const list = findingList({ findings: [finding(at(1, 6))], hints: [hints[0]], findingTotal: 1 });
+  assert.deepEqual(list.entries.map((e) => [e.hint ?? false, e.text]),
+    [[false, '1 行 6 文字目: わ'], [true, 'ヒント・1 行 3 文字目: わ']]);
+  assert.equal(list.count, '1 件・ヒント 1');
+  assert.equal(findingList({ findings: [], hints }).count, 'ヒント 2');
+  assert.deepEqual(shownHints(hints, new Set(['rest_word'])), [hints[1]]);
+  assert.deepEqual(shownHints(undefined, new Set()), []);
 });
