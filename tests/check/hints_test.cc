@@ -153,6 +153,16 @@ TEST(HintsTest, HintsLeaveTheFileAndTheVerdictAlone) {
   EXPECT_EQ(result.midi, ConvertScore(score).midi);
 }
 
+TEST(HintsTest, TheGuideExplainsEveryKindWithItsFix) {
+  const std::string guide =
+      ReadFile(std::filesystem::path(GAKUFU_SOURCE_DIR) / "data" / "QZ操作ガイド.txt");
+  for (const HintKind& hint : kHintKinds) {
+    EXPECT_NE(guide.find("・" + std::string(hint.title) + "：\n　　" + std::string(hint.fix)),
+              std::string::npos)
+        << hint.kind;
+  }
+}
+
 TEST(MusicWordsTest, PitchesAndLengthsInAChildsWords) {
   EXPECT_EQ(PitchName(60), "ド4");
   EXPECT_EQ(PitchName(66), "ファ#4");
