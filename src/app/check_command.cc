@@ -128,8 +128,8 @@ int RunCheckCommand(const Invocation& invocation,
   try {
     // Findings name the file as the user wrote it, so that an editor
     // started in the same folder finds it.
-    std::string read_path = path;
-    if (!files.FileExists(read_path)) read_path = current_dir_prefix + path;
+    const std::string read_path =
+        ScorePathToRead(files, path, current_dir_prefix);
     // The check holds the text, where each character came from through
     // every stage, and each note with its places: some twenty-five times
     // the file at its largest, on a score of notes.
@@ -138,7 +138,10 @@ int RunCheckCommand(const Invocation& invocation,
     DecodedScore score;
     const Status status = ReadSteadyScore(files, read_path, &score);
     if (!status.ok()) {
-      err << failed << "読み込めませんでした。" << CauseText(status) << "\n";
+      err << failed << "読み込めませんでした。" << CauseText(status);
+      if (status.cause() == Cause::kNotFound)
+        err << DashNameHint(invocation.score);
+      err << "\n";
       return 2;
     }
     // The text report never lists a note: the notes' times and places are

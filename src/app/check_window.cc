@@ -115,9 +115,8 @@ int Check(const Invocation& invocation, const RunContext& context,
                 "楽譜ファイルを右クリックして、「gakufu で確かめる」を選んで"
                 "ください。");
   }
-  std::string read_path = path;
-  if (!services.files->FileExists(read_path))
-    read_path = context.current_dir_prefix + path;
+  const std::string read_path =
+      ScorePathToRead(*services.files, path, context.current_dir_prefix);
   const std::string failed =
       "楽譜ファイル「" + PrintablePath(path) + "」を読み込めませんでした";
   DecodedScore score;

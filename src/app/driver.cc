@@ -68,12 +68,29 @@ int Convert(const RunContext& context, const NamedScore& named, bool argued,
   std::string score_path;
 
   if (argued) {
-    std::string path = named.path;
-    if (!services.files->FileExists(path))
-      path = context.current_dir_prefix + path;
-    if (!services.files->FileExists(path))
-      return ShowFailure(services, kNotFoundText);
-    score_path = std::move(path);
+    score_path = ScorePathToRead(*services.files, named.path,
+                                 context.current_dir_prefix);
+    // No file of that name: a read says whether anything else is there
+    // (a folder, a pipe, a device), which is then named.
+    if (!services.files->FileExists(score_path)) {
+      std::string bytes;
+      const Status there =
+          score_path.empty()
+              ? Status::Error("cannot open", "", "no name", Cause::kNotFound)
+              : services.files->ReadFileBytes(score_path, &bytes);
+      if (there.cause() == Cause::kNotFound) {
+        std::string text = kNotFoundText;
+        const std::string hint = DashNameHint(named);
+        if (!hint.empty()) text += "\r\n" + hint;
+        return ShowFailure(services, text);
+      }
+      if (!there.ok()) {
+        return ShowFailure(
+            services,
+            Explained(Quoted("楽譜ファイル", score_path) + "を読み込めませんでした",
+                      there, FailedAction::kReadScore));
+      }
+    }
   }
 
   if (score_path.empty()) {

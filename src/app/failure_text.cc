@@ -6,6 +6,16 @@
 namespace gakufu {
 namespace {
 
+// A path from the root (or a drive), which the "-" switch was surely
+// put before.
+bool IsAbsolute(std::string_view path) {
+#ifdef _WIN32
+  if (path.starts_with('\\') || (path.size() >= 2 && path[1] == ':'))
+    return true;
+#endif
+  return path.starts_with('/');
+}
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void AppendEscaped(unsigned char byte, std::string* out) {
@@ -76,11 +86,37 @@ std::string CauseText(const Status& status) {
              "保存が終わってからもう一度試してください。";
     case Cause::kNoProgram:
       return "MIDI ファイルを再生するプログラムが決まっていません。";
+    case Cause::kPlayerFailed:
+      if (status.code() < 0) {
+        return "再生するプログラムがシグナル " +
+               std::to_string(-status.code()) + " で止められました。";
+      }
+      return "再生するプログラムが終了コード " + std::to_string(status.code()) +
+             " で終わりました。";
     case Cause::kOther:
       break;
   }
   return "システムがエラー（番号 " + std::to_string(status.code()) +
          "）を返しました。";
+}
+
+std::string DashNameHint(const NamedScore& named) {
+  // Only the "-" switch clears both; alone, it names no file at all.
+  if (named.play || named.rewrite || named.path.empty() ||
+      IsAbsolute(named.path))
+    return "";
+  const std::string written = "-" + named.path;
+  std::string text;
+  if (written.starts_with("--")) {
+    text = "「" + PrintablePath(written.substr(0, written.find(' '))) +
+           "」という指定はありません。";
+  } else {
+    text = "先頭の「-」は指定として読みました。";
+  }
+  // "./" names the current folder on Windows as well.
+  text += "「-」で始まる名前のファイルなら「./" + PrintablePath(written) +
+          "」のように書いてください。";
+  return text;
 }
 
 std::string NextStepText(const Status& status, FailedAction action) {
@@ -120,6 +156,8 @@ std::string NextStepText(const Status& status, FailedAction action) {
       return "ほかのプログラムを閉じてから、もう一度試してください。";
     case Cause::kReaderGone:
       return "";
+    case Cause::kPlayerFailed:
+      return "演奏ファイルをダブルクリックして、再生できるか確かめてください。";
     case Cause::kNoProgram:
       return "演奏ファイルを右クリックし、「プログラムから開く」で Windows "
              "Media Player などを選んでから、もう一度試してください。";

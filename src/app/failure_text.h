@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/invocation.h"
 #include "platform/status.h"
 
 namespace gakufu {
@@ -25,6 +26,12 @@ enum class FailedAction { kReadScore, kWriteOutput, kOpenOutput };
 // One sentence on what to do next ("いらないファイルを削除して…"), or ""
 // where CauseText has said it already.
 std::string NextStepText(const Status& status, FailedAction action);
+
+// For a named score that was not found: when its name as written began
+// with "-", that "-" was read as the switch, and a name such as "--chek"
+// is a switch word mistyped. Says so, and how to name a file whose name
+// begins with "-"; "" for any other name.
+std::string DashNameHint(const NamedScore& named);
 
 }  // namespace gakufu
 

@@ -38,7 +38,10 @@ int RunMusicXmlCommand(const Invocation& invocation,
       DecodedScore score;
       const Status status = ReadSteadyScore(files, path, &score);
       if (!status.ok()) {
-        err << failed << "読み込めませんでした。" << CauseText(status) << "\n";
+        err << failed << "読み込めませんでした。" << CauseText(status);
+        if (status.cause() == Cause::kNotFound)
+          err << DashNameHint(invocation.score);
+        err << "\n";
         return 2;
       }
       std::vector<std::string> notices;

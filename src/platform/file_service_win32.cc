@@ -94,6 +94,11 @@ bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
   return ok;
 }
 
+std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 |
+         info.nFileSizeLow;
+}
+
 // Closes a handle when the scope ends, unless it was closed on purpose
 // (to check the result of closing a file that was written).
 class Handle {
@@ -199,12 +204,13 @@ class Win32FileService : public FileService {
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
       return ErrorOf("cannot read", path, ERROR_BAD_FILE_TYPE,
                      Cause::kNotAFile);
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size))
+    BY_HANDLE_FILE_INFORMATION before;
+    if (!GetFileInformationByHandle(file.get(), &before))
       return LastError("cannot read", path);
-    if (static_cast<std::uint64_t>(size.QuadPart) > kMaxScoreBytes)
+    const std::uint64_t size = SizeOf(before);
+    if (size > kMaxScoreBytes)
       return ErrorOf("cannot read", path, ERROR_FILE_TOO_LARGE);
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::string bytes(static_cast<std::size_t>(size), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
       DWORD got = 0;
@@ -216,7 +222,16 @@ class Win32FileService : public FileService {
       if (got == 0) break;  // the file shrank meanwhile
       filled += got;
     }
-    bytes.resize(filled);
+    // An editor saving in place truncates the file and writes it again: a
+    // read in between ends with another size or time than it began with,
+    // or with fewer bytes than the file had.
+    BY_HANDLE_FILE_INFORMATION after;
+    if (!GetFileInformationByHandle(file.get(), &after))
+      return LastError("cannot read", path);
+    if (filled != bytes.size() || SizeOf(after) != size ||
+        CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) != 0)
+      return Status::Error("cannot read", path, "changed while it was read",
+                           Cause::kChanged);
     *out = std::move(bytes);
     return Status::Ok();
   }

@@ -80,13 +80,23 @@ bool IsWebBrowserEntry(const std::string& entry_text) {
 PlaybackRoute PlayMidiFile(const std::string& path,
                            const std::string& opener,
                            const std::vector<std::string>& font_folders,
-                           PlaybackSystem& system) {
+                           PlaybackSystem& system, Status* failure) {
   std::string midi_file = path;
   if (!midi_file.starts_with('/')) {
     const std::string folder = system.CurrentFolder();
-    if (folder.empty()) return PlaybackRoute::kFailed;
+    if (folder.empty()) {
+      *failure = Status::Error("cannot play", path, "no current folder",
+                               Cause::kNotFound);
+      return PlaybackRoute::kFailed;
+    }
     midi_file = folder + midi_file;
   }
+  // Each route's start, kept when it fails: the last failure is the one
+  // told.
+  const auto started = [&](const std::vector<std::string>& argv) {
+    *failure = system.Start(argv);
+    return failure->ok();
+  };
   const auto program = [&](const std::string& name) {
     return name.starts_with('/') ? name : system.ProgramPath(name);
   };
@@ -99,7 +109,7 @@ PlaybackRoute PlayMidiFile(const std::string& path,
     const std::optional<std::string> entry = system.DesktopEntry(handler);
     if (entry && !IsWebBrowserEntry(*entry)) {
       tried = true;
-      if (system.Start({opener_path, midi_file})) return PlaybackRoute::kDesktop;
+      if (started({opener_path, midi_file})) return PlaybackRoute::kDesktop;
     }
   }
   if (const std::string fluidsynth = program("fluidsynth"); !fluidsynth.empty()) {
@@ -107,13 +117,13 @@ PlaybackRoute PlayMidiFile(const std::string& path,
     // No shell, no MIDI input, no chatter: it plays the file and ends.
     if (!font.empty()) {
       tried = true;
-      if (system.Start({fluidsynth, "-i", "-n", "-q", font, midi_file}))
+      if (started({fluidsynth, "-i", "-n", "-q", font, midi_file}))
         return PlaybackRoute::kFluidsynth;
     }
   }
   if (const std::string timidity = program("timidity"); !timidity.empty()) {
     tried = true;
-    if (system.Start({timidity, midi_file})) return PlaybackRoute::kTimidity;
+    if (started({timidity, midi_file})) return PlaybackRoute::kTimidity;
   }
   return tried ? PlaybackRoute::kFailed : PlaybackRoute::kNone;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace gakufu {
 
 // What the chain asks of the machine; tests give a stand-in.
@@ -26,10 +28,10 @@ class PlaybackSystem {
   virtual std::string CurrentFolder() = 0;
   // The files (names only) of `folder`, or none when it is not there.
   virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
-  // Starts `argv` (argv[0] an absolute path), and true unless it failed
-  // to start or ended at once with a failure (a synthesizer without a
-  // sound device, say).
-  virtual bool Start(const std::vector<std::string>& argv) = 0;
+  // Starts `argv` (argv[0] an absolute path): Ok unless it failed to
+  // start or ended at once with a failure (a synthesizer without a sound
+  // device, say), which is then Cause::kPlayerFailed.
+  virtual Status Start(const std::vector<std::string>& argv) = 0;
 };
 
 // The folders where Debian and other systems keep General MIDI sound
@@ -56,11 +58,12 @@ enum class PlaybackRoute { kDesktop, kFluidsynth, kTimidity, kFailed, kNone };
 // `font_folders`, timidity. Each is started by its absolute path and
 // handed the file's absolute path: a relative name that looks like an
 // address ("https:x演奏.mid") would be opened as one, and one that starts
-// with "-" read as an option.
+// with "-" read as an option. For kFailed, *failure is how the last route
+// tried failed.
 PlaybackRoute PlayMidiFile(const std::string& midi_file,
                            const std::string& opener,
                            const std::vector<std::string>& font_folders,
-                           PlaybackSystem& system);
+                           PlaybackSystem& system, Status* failure);
 
 }  // namespace gakufu
 

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "platform/desktop_entry.h"
+#include "platform/errno_status_posix.h"
 #include "platform/playback_posix.h"
 #include "platform/process.h"
 #include "platform/recent_files_list.h"
@@ -188,13 +189,18 @@ class SystemPlayback : public PlaybackSystem {
 
   // A player that fails (no sound device, no handler) ends within
   // moments; one still running after the wait is playing.
-  bool Start(const std::vector<std::string>& argv) override {
+  Status Start(const std::vector<std::string>& argv) override {
     pid_t pid = 0;
-    if (SpawnProcess(argv, SpawnOptions{.detached = true}, &pid) != 0)
-      return false;
+    if (const int error =
+            SpawnProcess(argv, SpawnOptions{.detached = true}, &pid))
+      return ErrnoStatus("cannot start", argv[0], error);
     const ChildEnd end = WaitForChild(pid, launch_wait_);
-    return end.succeeded() || end.kind == ChildEnd::Kind::kRunning ||
-           end.kind == ChildEnd::Kind::kUnknown;
+    if (end.succeeded() || end.kind == ChildEnd::Kind::kRunning ||
+        end.kind == ChildEnd::Kind::kUnknown)
+      return Status::Ok();
+    return Status::Error(
+        "cannot play with", argv[0], end.Describe(), Cause::kPlayerFailed,
+        end.kind == ChildEnd::Kind::kSignalled ? -end.code : end.code);
   }
 
  private:
@@ -279,11 +285,12 @@ Status PosixShellService::Run(const std::string& document) {
 ShellService::PlayOutcome PosixShellService::Play(const std::string& midi_file,
                                                  Status* failure) {
   SystemPlayback system(launch_wait_);
+  Status failed;
   const PlaybackRoute route = PlayMidiFile(
-      midi_file, opener_, SoundFontFolders(HomeFolder()), system);
+      midi_file, opener_, SoundFontFolders(HomeFolder()), system, &failed);
   switch (route) {
     case PlaybackRoute::kFailed:
-      *failure = Status::Error("cannot play", midi_file, "every player failed");
+      *failure = failed;
       return PlayOutcome::kFailed;
     case PlaybackRoute::kNone:
       *failure = Status::Error("cannot play", midi_file, "no MIDI player");

@@ -26,6 +26,8 @@ enum class Cause {
   kReaderGone,   // the program reading a pipe has closed it (`| head`)
   kChanged,      // the file changed while it was read (saved meanwhile)
   kNoProgram,    // no program is associated with the document's type
+  kPlayerFailed, // the player ended at once with a failure: code() is its
+                 // exit status, or minus the signal that ended it
   kOther,
 };
 

@@ -23,6 +23,7 @@ TEST(CauseTextTest, OneJapaneseSentencePerCause) {
       {Cause::kInUse, "再生中なら、そのプログラムを閉じてからもう一度"},
       {Cause::kNameTooLong, "長すぎます"},
       {Cause::kNoMemory, "メモリが足りません"},
+      {Cause::kPlayerFailed, "再生するプログラムが終了コード 5 で終わりました"},
       {Cause::kOther, "番号 5"},
   };
   for (const auto& c : cases) {
@@ -37,6 +38,11 @@ TEST(CauseTextTest, OneJapaneseSentencePerCause) {
       EXPECT_FALSE((letter >= 'a' && letter <= 'z') ||
                    (letter >= 'A' && letter <= 'Z'));
   }
+  // A player ended by a signal has no exit status to tell.
+  EXPECT_EQ(CauseText(Status::Error("cannot play with", "/usr/bin/timidity",
+                                    "ended by signal 9", Cause::kPlayerFailed,
+                                    -9)),
+            "再生するプログラムがシグナル 9 で止められました。");
 }
 
 }  // namespace

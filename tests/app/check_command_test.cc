@@ -115,7 +115,7 @@ TEST(CheckCommandTest, OutputThatFails) {
 TEST(CheckCommandTest, ScoreThatKeepsChangingIsNotChecked) {
   FakeFileService files;
   files.AddFile("曲楽譜.txt", "どれみ\n");
-  files.changing["曲楽譜.txt"] = kScoreReadAttempts;
+  files.changing["曲楽譜.txt"] = 1000;  // for longer than any wait
   FakeOutput out;
   const Outcome run = Check(files, "--check 曲楽譜.txt", out);
   EXPECT_EQ(run.status, 2);
@@ -123,6 +123,40 @@ TEST(CheckCommandTest, ScoreThatKeepsChangingIsNotChecked) {
             "楽譜ファイル「曲楽譜.txt」を読み込めませんでした。読み込んでいる間に"
             "ファイルが書き換えられました。保存が終わってからもう一度試してください。\n");
   EXPECT_EQ(out.text, "");
+}
+
+// A score that cannot be read says why: what stands at a path given from
+// the root is named (not looked for in the current folder), and a name
+// that began with "-" says how to write such a name.
+TEST(CheckCommandTest, AScoreThatCannotBeReadSaysWhy) {
+  const struct {
+    const char* name;
+    const char* arguments;
+    std::string err;
+  } cases[] = {
+      {"a folder given from the root", "--check /s/folder楽譜.txt",
+       "楽譜ファイル「/s/folder楽譜.txt」を読み込めませんでした。"
+       "同じ名前のフォルダがあります。\n"},
+      {"a name beginning with the switch", "--check -x楽譜.txt",
+       "楽譜ファイル「x楽譜.txt」を読み込めませんでした。ファイルかフォルダが"
+       "見つかりません。先頭の「-」は指定として読みました。「-」で始まる名前の"
+       "ファイルなら「./-x楽譜.txt」のように書いてください。\n"},
+      {"a switch word that does not exist", "--check --jsn 曲楽譜.txt",
+       "楽譜ファイル「-jsn 曲楽譜.txt」を読み込めませんでした。ファイルかフォルダが"
+       "見つかりません。「--jsn」という指定はありません。「-」で始まる名前の"
+       "ファイルなら「./--jsn 曲楽譜.txt」のように書いてください。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFileService files;
+    files.AddFolder("/s/folder楽譜.txt");
+    files.AddFile("曲楽譜.txt", "どれみ\n");
+    FakeOutput out;
+    const Outcome run = Check(files, c.arguments, out);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(out.text, "");
+  }
 }
 
 TEST(CheckCommandTest, RunningOutOfMemoryEndsWithAMessage) {

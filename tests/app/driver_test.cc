@@ -38,46 +38,67 @@ TEST(DriverTest, CommandLineForms) {
   struct Case {
     const char* name;
     std::string argument_text;
-    bool found;
+    std::string box;     // the failure shown; "" when the score is found
     std::string output;  // "" when nothing is written
     bool launched;
   };
   const std::string score = "/s/曲楽譜.txt";
   const std::string out = "/s/曲演奏.mid";
   const Case cases[] = {
-      {"plain path", score, true, out, true},
-      {"quoted path", "\"" + score + "\"", true, out, true},
-      {"only an opening quote", "\"" + score, true, out, true},
-      {"no play", "!" + score, true, out, false},
-      {"no play inside quotes", "\"!" + score + "\"", true, out, false},
-      {"no rewrite still plays", "#" + score, true, out, true},
-      {"both switches", "-" + score, true, out, false},
-      {"switch before the quote keeps the quote", "!\"" + score + "\"", false, "", false},
-      {"only the first switch counts", "!#" + score, false, "", false},
-      {"switch alone names no file", "!", false, "", false},
-      {"missing file", "/s/none楽譜.txt", false, "", false},
-      {"relative name behind the current directory", "曲楽譜.txt", true,
+      {"plain path", score, "", out, true},
+      {"quoted path", "\"" + score + "\"", "", out, true},
+      {"only an opening quote", "\"" + score, "", out, true},
+      {"no play", "!" + score, "", out, false},
+      {"no play inside quotes", "\"!" + score + "\"", "", out, false},
+      {"no rewrite still plays", "#" + score, "", out, true},
+      {"both switches", "-" + score, "", out, false},
+      {"switch before the quote keeps the quote", "!\"" + score + "\"", kNotFound, "", false},
+      {"only the first switch counts", "!#" + score, kNotFound, "", false},
+      {"switch alone names no file", "!", kNotFound, "", false},
+      {"missing file", "/s/none楽譜.txt", kNotFound, "", false},
+      {"relative name behind the current directory", "曲楽譜.txt", "",
        std::string(kPrefix) + "曲演奏.mid", true},
-      {"a folder is not a score", "/s", false, "", false},
+      {"a folder is no score, and is named", "/s",
+       "楽譜ファイル「/s」を読み込めませんでした。\r\n同じ名前のフォルダがあります。"
+       "\r\n楽譜ファイルそのものを指定してください。",
+       "", false},
+      // A name that begins with "-" is the switch and the rest; how to
+      // name such a file is said when the rest is not found.
+      {"a name beginning with the switch", "-x楽譜.txt",
+       std::string(kNotFound) +
+           "\r\n先頭の「-」は指定として読みました。「-」で始まる名前のファイル"
+           "なら「./-x楽譜.txt」のように書いてください。",
+       "", false},
+      {"a switch word that does not exist", "--chek 曲楽譜.txt",
+       std::string(kNotFound) +
+           "\r\n「--chek」という指定はありません。「-」で始まる名前のファイル"
+           "なら「./--chek 曲楽譜.txt」のように書いてください。",
+       "", false},
+      {"the switch before a path from the root", "-/s/none楽譜.txt", kNotFound,
+       "", false},
+      {"a name beginning with \"-\" written as the hint says", "./-x楽譜.txt",
+       "", "./-x演奏.mid", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeDesktop desktop;
     desktop.files.AddFile(score, "ど");
     desktop.files.AddFile(std::string(kPrefix) + "曲楽譜.txt", "ど");
+    desktop.files.AddFile("./-x楽譜.txt", "ど");
     desktop.files.AddFolder("/s");
+    const std::size_t files = desktop.files.files.size();
     const Outcome outcome = RunWith(desktop, c.argument_text);
-    if (c.found) {
+    if (c.box.empty()) {
       EXPECT_EQ(outcome.status, 0);
       EXPECT_TRUE(desktop.boxes.shown.empty());
       EXPECT_EQ(desktop.files.files.count(c.output), 1u);
     } else {
       EXPECT_NE(outcome.status, 0);
       ASSERT_EQ(desktop.boxes.shown.size(), 1u);
-      EXPECT_EQ(desktop.boxes.shown[0].text, kNotFound);
+      EXPECT_EQ(desktop.boxes.shown[0].text, c.box);
       EXPECT_EQ(desktop.boxes.shown[0].title, "ミス");
       EXPECT_EQ(desktop.boxes.shown[0].buttons, Buttons::kOk);
-      EXPECT_EQ(desktop.files.files.size(), 2u) << "nothing is written";
+      EXPECT_EQ(desktop.files.files.size(), files) << "nothing is written";
     }
     EXPECT_EQ(desktop.shell.launched.size(), c.launched ? 1u : 0u);
     if (c.launched) {
@@ -192,7 +213,7 @@ TEST(DriverTest, ScoreSavedWhileReadIsReadAgain) {
   FakeDesktop saved, saving;
   for (FakeDesktop* desktop : {&saved, &saving})
     desktop->files.AddFile("/s/曲楽譜.txt", "ぱーと1\nどれみ\nぱーと2\nそ");
-  saving.files.changing["/s/曲楽譜.txt"] = kScoreReadAttempts - 1;
+  saving.files.changing["/s/曲楽譜.txt"] = 3;
   EXPECT_EQ(RunWith(saved, "!/s/曲楽譜.txt").status, 0);
   EXPECT_EQ(RunWith(saving, "!/s/曲楽譜.txt").status, 0);
   EXPECT_EQ(saving.files.changing["/s/曲楽譜.txt"], 0);
@@ -283,7 +304,7 @@ TEST(DriverTest, FailuresNameTheStepAndTheirCause) {
        [&](FakeDesktop& d) { d.files.out_of_memory.insert(score); },
        quoted_score + "を読み込めませんでした。\r\nメモリが足りません。" + kCloseOthers},
       {"score still being saved after every read", score,
-       [&](FakeDesktop& d) { d.files.changing[score] = kScoreReadAttempts; },
+       [&](FakeDesktop& d) { d.files.changing[score] = 1000; },
        quoted_score + "を読み込めませんでした。\r\n読み込んでいる間にファイルが"
                       "書き換えられました。保存が終わってからもう一度試してください。"},
       {"score over the size limit", score,

@@ -212,6 +212,47 @@ TEST_F(ProgramTest, MissingScoreShowsTheBoxAndWritesNothing) {
   EXPECT_EQ(Opened(), "");
 }
 
+// A pipe or a device named as the score is said to be no file, at once:
+// a pipe that nobody writes to never holds the run.
+TEST_F(ProgramTest, NamedThingsThatAreNoFilesAreToldAtOnce) {
+  const std::string pipe = (dir_ / "管楽譜.txt").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string not_a_file = "普通のファイルではありません。";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string out;       // the status
+    std::string err_has;   // what the message says
+  } cases[] = {
+      {"check of a pipe", "timeout 10 $G --check '" + pipe + "'; echo $?", "2\n",
+       "楽譜ファイル「" + pipe + "」を読み込めませんでした。" + not_a_file},
+      {"check of a device", "timeout 10 $G --check /dev/zero; echo $?", "2\n",
+       "楽譜ファイル「/dev/zero」を読み込めませんでした。" + not_a_file},
+      {"conversion of a pipe", "timeout 10 $G '!" + pipe + "'; echo $?", "1\n",
+       not_a_file},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result run = Shell(c.script);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Opened(), "");
+}
+
+// A player that ends at once with a failure is told by its exit status.
+TEST_F(ProgramTest, APlayerThatFailsIsToldByItsExitStatus) {
+  WriteFile(dir_ / "曲楽譜.txt", "どれみ");
+  path_ = (dir_ / "bin").string();  // no synthesizer of the machine's
+  WriteFile(dir_ / "bin" / "xdg-open", "#!/bin/sh\nexit 1\n");
+  const Result run = Gakufu({(dir_ / "曲楽譜.txt").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("再生するプログラムが終了コード 1 で終わりました。"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::exists(dir_ / "曲演奏.mid"));
+}
+
 // On a desktop the guidance asks through zenity, else through xmessage;
 // either way キャンセル is the default, and the answer steers the run (the
 // stand-ins answer はい with 0: zenity then shows the checklist, while 0

@@ -43,6 +43,9 @@ class FakeFileService : public FileService {
   // The number of reads of a file that still see it change, as while an
   // editor saves it.
   std::map<std::string, int> changing;
+  // What the next reads of a file give in turn, as if whole, before its own
+  // bytes: a save caught midway that the file's times do not show.
+  std::map<std::string, std::deque<std::string>> caught_midway;
   std::set<std::string> unwritable;  // ReplaceFile fails for these paths
 
   void AddFile(const std::string& path, std::string bytes,
@@ -77,6 +80,12 @@ class FakeFileService : public FileService {
       // What a torn read would give, which the caller must not use.
       *bytes = "ぱーと1";
       return Status::Error("cannot read", path, "changed", Cause::kChanged);
+    }
+    if (auto caught = caught_midway.find(entry);
+        caught != caught_midway.end() && !caught->second.empty()) {
+      *bytes = caught->second.front();
+      caught->second.pop_front();
+      return Status::Ok();
     }
     *bytes = it->second.bytes;
     return Status::Ok();

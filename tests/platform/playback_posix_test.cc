@@ -24,7 +24,8 @@ class FakePlaybackSystem : public PlaybackSystem {
   std::set<std::string> programs = {"xdg-open"};  // found in /usr/bin
   std::string current_folder = "/home/u/曲/";
   std::map<std::string, std::vector<std::string>> folders;
-  std::set<std::string> failing;  // programs that end at once with a failure
+  // Programs that end at once with a failure, and their exit status.
+  std::map<std::string, int> failing;
   std::vector<std::vector<std::string>> started;
 
   std::string MidiHandler() override { return handler; }
@@ -40,9 +41,12 @@ class FakePlaybackSystem : public PlaybackSystem {
   std::vector<std::string> FilesIn(const std::string& folder) override {
     return folders[folder];
   }
-  bool Start(const std::vector<std::string>& argv) override {
+  Status Start(const std::vector<std::string>& argv) override {
     started.push_back(argv);
-    return failing.count(argv[0].substr(argv[0].rfind('/') + 1)) == 0;
+    const auto failed = failing.find(argv[0].substr(argv[0].rfind('/') + 1));
+    if (failed == failing.end()) return Status::Ok();
+    return Status::Error("cannot play with", argv[0], "exited",
+                         Cause::kPlayerFailed, failed->second);
   }
 };
 
@@ -61,7 +65,7 @@ TEST(PlaybackTest, FirstRouteThatStartsPlays) {
     const char* name;
     std::string handler;
     std::set<std::string> programs;
-    std::set<std::string> failing;
+    std::map<std::string, int> failing;
     PlaybackRoute route;
     std::vector<Argv> started;
   };
@@ -78,12 +82,13 @@ TEST(PlaybackTest, FirstRouteThatStartsPlays) {
       {"no handler, no fluidsynth: timidity", "", {"timidity"}, {},
        PlaybackRoute::kTimidity, {timidity}},
       {"each failure passes on to the next", "player.desktop",
-       {"xdg-open", "fluidsynth", "timidity"}, {"xdg-open", "fluidsynth"},
-       PlaybackRoute::kTimidity, {desktop, fluidsynth, timidity}},
-      {"all there, none starts", "player.desktop",
        {"xdg-open", "fluidsynth", "timidity"},
-       {"xdg-open", "fluidsynth", "timidity"}, PlaybackRoute::kFailed,
+       {{"xdg-open", 1}, {"fluidsynth", 2}}, PlaybackRoute::kTimidity,
        {desktop, fluidsynth, timidity}},
+      {"all there, none starts: the last one's failure is told",
+       "player.desktop", {"xdg-open", "fluidsynth", "timidity"},
+       {{"xdg-open", 1}, {"fluidsynth", 2}, {"timidity", 3}},
+       PlaybackRoute::kFailed, {desktop, fluidsynth, timidity}},
       {"nothing can play", "", {}, {}, PlaybackRoute::kNone, {}},
       {"a player but no opener on PATH", "player.desktop", {"timidity"}, {},
        PlaybackRoute::kTimidity, {timidity}},
@@ -98,15 +103,23 @@ TEST(PlaybackTest, FirstRouteThatStartsPlays) {
     system.failing = c.failing;
     system.folders["/usr/share/sounds/sf2"] = {"FluidR3_GM.sf2",
                                                "default-GM.sf2"};
-    EXPECT_EQ(PlayMidiFile(kFile, "xdg-open", kFolders, system), c.route);
+    Status failure;
+    EXPECT_EQ(PlayMidiFile(kFile, "xdg-open", kFolders, system, &failure),
+              c.route);
     EXPECT_EQ(system.started, c.started);
+    if (c.route == PlaybackRoute::kFailed) {
+      EXPECT_EQ(failure.path(), "/usr/bin/timidity");
+      EXPECT_EQ(failure.cause(), Cause::kPlayerFailed);
+      EXPECT_EQ(failure.code(), 3);
+    }
   }
 }
 
 TEST(PlaybackTest, FluidsynthNeedsASoundFont) {
   FakePlaybackSystem system;
   system.programs = {"fluidsynth"};
-  EXPECT_EQ(PlayMidiFile(kFile, "xdg-open", kFolders, system),
+  Status failure;
+  EXPECT_EQ(PlayMidiFile(kFile, "xdg-open", kFolders, system, &failure),
             PlaybackRoute::kNone);
   EXPECT_TRUE(system.started.empty());
 }
@@ -165,7 +178,8 @@ TEST(PlaybackTest, EveryPlayerGetsAnAbsolutePath) {
       system.entries = {{"player.desktop", kPlayerEntry}};
       system.programs.insert(route.programs.begin(), route.programs.end());
       system.folders["/usr/share/sounds/sf2"] = {"default-GM.sf2"};
-      EXPECT_NE(PlayMidiFile(name, "xdg-open", kFolders, system),
+      Status failure;
+      EXPECT_NE(PlayMidiFile(name, "xdg-open", kFolders, system, &failure),
                 PlaybackRoute::kNone);
       ASSERT_EQ(system.started.size(), 1u);
       EXPECT_EQ(system.started[0].front().front(), '/');
@@ -176,7 +190,8 @@ TEST(PlaybackTest, EveryPlayerGetsAnAbsolutePath) {
   FakePlaybackSystem lost;
   lost.programs.insert("timidity");
   lost.current_folder = "";
-  EXPECT_EQ(PlayMidiFile("曲演奏.mid", "xdg-open", kFolders, lost),
+  Status failure;
+  EXPECT_EQ(PlayMidiFile("曲演奏.mid", "xdg-open", kFolders, lost, &failure),
             PlaybackRoute::kFailed);
   EXPECT_TRUE(lost.started.empty());
 }

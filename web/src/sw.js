@@ -26,16 +26,23 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// The page's own address, the folder the worker serves.
+const PAGE = new URL('./', self.location.href);
+
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   const url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
-  // The page itself by its address with a share link after "#" or a query:
-  // the cached page serves them all.
-  const page = request.mode === 'navigate';
+  // The page itself, by its folder's address or by index.html, with a
+  // share link after "#" or a query: the cached page serves them all. Any
+  // other file opened in the tab (the licences linked from the page's
+  // foot, the guide) is that file, from the cache when it is kept there,
+  // else from the network.
+  const page = request.mode === 'navigate' &&
+    (url.pathname === PAGE.pathname || url.pathname === `${PAGE.pathname}index.html`);
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const cached = await cache.match(page ? new URL('./', self.location.href).href : request, { ignoreSearch: page });
+    const cached = await cache.match(page ? PAGE.href : request, { ignoreSearch: page });
     return cached ?? fetch(request);
   })());
 });

@@ -557,6 +557,33 @@ try {
       }
     }],
 
+    ['the licence links of the foot give the licences themselves, online and offline', async () => {
+      const visit = await openPage(browser, server.url);
+      const licence = (name) => readFileSync(join(root, 'build', 'web', name), 'utf8');
+      const ascii = (text) => text.replace(/[^\x00-\x7f]/g, '');
+      try {
+        await visit.waitForSelector('#offline:not([hidden])', { timeout: 60000 });
+        // Online, as a reader clicks the link.
+        await Promise.all([visit.waitForURL(`${server.url}LICENSE.txt`), visit.click('footer a[href="LICENSE.txt"]')]);
+        assert.equal(await visit.evaluate(() => document.body.innerText.trim()), licence('LICENSE.txt').trim());
+        await visit.context().setOffline(true);
+        for (const name of ['licenses.txt', 'LICENSE.txt']) {
+          const response = await visit.goto(server.url + name);
+          assert.ok(response.fromServiceWorker(), `${name} from the kept files`);
+          // The server names no character set, so that the text comes back
+          // decoded as Latin-1: its ASCII is what is compared.
+          assert.equal(ascii(await response.text()), ascii(licence(name)), `${name} itself`);
+        }
+        // The page itself still opens offline by each of its addresses.
+        for (const address of ['', 'index.html', '?x=1']) {
+          await visit.goto(server.url + address);
+          await visit.waitForSelector('body.ready');
+        }
+      } finally {
+        await visit.context().close();
+      }
+    }],
+
     ['on a phone the text and the roll share the screen while playing, controls are a finger wide, and stop stays in reach', async () => {
       const context = await browser.newContext({ viewport: { width: 390, height: 700 }, isMobile: true, hasTouch: true });
       const phone = await context.newPage();
