@@ -288,7 +288,7 @@ void HintReader::SelectInstrument(std::size_t at, double n) {
   // Blanks and a comment's closing bracket may stand between:
   // "（そぷらの）りこーだー".
   std::uint32_t before = source;
-  auto between = [this](char32_t c) {
+  auto between = [](char32_t c) {
     return c == U' ' || c == U'\u3000' || c == U'）' || c == U')';
   };
   while (before > 0 && between(score_[before - 1])) --before;
