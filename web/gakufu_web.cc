@@ -174,7 +174,8 @@ const char* gakufu_sheet_name(std::size_t length) {
 // text, within the given expansion budget and output bound: the page keeps
 // them below the program's, since the module's memory never shrinks. A
 // start line from 1 plays from that place (line and column as the check
-// counts them). With `with_sheet`, the whole score's sheet music (from its
+// counts them). With `with_sheet` (2, 3: with 音名 or 階名 under the notes),
+// the whole score's sheet music (from its
 // start, whatever the start place) is made as well, as MusicXML at
 // gakufu_sheet, titled as the program titles it from the score's name
 // (UTF-8, written beforehand into the room of gakufu_bytes_buffer). With
@@ -197,7 +198,11 @@ int gakufu_convert(int rewrite_names, std::size_t expansion_budget,
   result = session.Check(options);
   std::string().swap(sheet);
   if (with_sheet != 0) {
-    sheet = session.MusicXml(options, bytes);
+    // 2 and 3: ドレミ under the notes, 音名 or 階名.
+    const gakufu::NoteNames names = with_sheet == 2   ? gakufu::NoteNames::kFixed
+                                    : with_sheet == 3 ? gakufu::NoteNames::kMovable
+                                                      : gakufu::NoteNames::kNone;
+    sheet = session.MusicXml(options, bytes, nullptr, names);
     std::string().swap(bytes);
   }
   session.Release();

@@ -30,6 +30,17 @@ constexpr VerbWord kWholeWords[] = {
 
 constexpr std::string_view kJsonSwitch = "--json";
 constexpr std::string_view kStartSwitch = "--start";
+constexpr std::string_view kNamesSwitch = "--doremi";
+
+// The words that name the ドレミ under the notes.
+struct NamesWord {
+  std::string_view word;
+  NoteNames names;
+};
+constexpr NamesWord kNamesWords[] = {
+    {"音名", NoteNames::kFixed},
+    {"階名", NoteNames::kMovable},
+};
 
 // Takes `word` off the front of `text` when a blank or the end follows it,
 // and the blanks after it.
@@ -124,6 +135,17 @@ Invocation ParseInvocation(std::string_view argument_text) {
   if (invocation.verb == Verb::kCheck) {
     ReadCheckSwitches(rest, invocation);
     if (invocation.bad_start) return invocation;
+  }
+  if (invocation.verb == Verb::kMusicXml && TakeWord(rest, kNamesSwitch)) {
+    const std::string_view word = TakeToken(rest);
+    invocation.bad_names = true;
+    for (const NamesWord& names : kNamesWords) {
+      if (word == names.word) {
+        invocation.names = names.names;
+        invocation.bad_names = false;
+      }
+    }
+    if (invocation.bad_names) return invocation;
   }
   // The conversion's argument is the whole text, blanks and all.
   invocation.score = ReadNamedScore(rest);

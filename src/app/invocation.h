@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "score/places.h"
+#include "sheet/musicxml.h"
 
 namespace gakufu {
 
@@ -39,6 +40,8 @@ struct Invocation {
   bool json = false;                      // --check --json
   std::optional<SourcePosition> start;    // --check --start LINE:COLUMN
   bool bad_start = false;                 // --start without a valid place
+  NoteNames names = NoteNames::kNone;     // --musicxml --doremi 音名|階名
+  bool bad_names = false;                 // --doremi without either
 };
 
 // Reads the arguments joined by single blanks. Anything that is not one of

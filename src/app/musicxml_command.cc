@@ -21,6 +21,11 @@ int RunMusicXmlCommand(const Invocation& invocation,
   ConversionOptions options;
   // The switches of the ordinary run: only the rewriting matters here.
   options.rewrite_names = invocation.score.rewrite;
+  if (invocation.bad_names) {
+    err << "「--doremi」の後には「音名」か「階名」を書いてください"
+           "（例: gakufu --musicxml --doremi 音名 曲楽譜.txt）。\n";
+    return 2;
+  }
   if (path.empty()) {
     err << "五線譜にする楽譜ファイルを指定してください"
            "（gakufu --musicxml 曲楽譜.txt）。\n";
@@ -47,7 +52,7 @@ int RunMusicXmlCommand(const Invocation& invocation,
       std::vector<std::string> notices;
       xml = ScoreSession(std::move(score))
                 .MusicXml(options, std::string_view(path).substr(NameStart(path)),
-                          &notices);
+                          &notices, invocation.names);
       for (const std::string& notice : notices) err << notice << "\n";
     }
     if (files.SameFile(sheet_path, path)) {

@@ -81,5 +81,28 @@ TEST(InvocationTest, TheCheckSwitchesInEitherOrder) {
   }
 }
 
+TEST(InvocationTest, TheSheetsNamesUnderTheNotes) {
+  const struct {
+    const char* text;
+    NoteNames names;
+    bool bad;
+    const char* path;
+  } cases[] = {
+      {"--musicxml --doremi 音名 曲楽譜.txt", NoteNames::kFixed, false, "曲楽譜.txt"},
+      {"--musicxml --doremi 階名 曲楽譜.txt", NoteNames::kMovable, false, "曲楽譜.txt"},
+      {"--musicxml 曲楽譜.txt", NoteNames::kNone, false, "曲楽譜.txt"},
+      {"--musicxml --doremi ドレミ 曲楽譜.txt", NoteNames::kNone, true, ""},
+      {"--musicxml --doremi", NoteNames::kNone, true, ""},
+      // Only the sheet reads it.
+      {"--check --doremi 音名 曲楽譜.txt", NoteNames::kNone, false, "-doremi 音名 曲楽譜.txt"},
+  };
+  for (const auto& c : cases) {
+    const Invocation invocation = ParseInvocation(c.text);
+    EXPECT_EQ(invocation.names, c.names) << c.text;
+    EXPECT_EQ(invocation.bad_names, c.bad) << c.text;
+    EXPECT_EQ(invocation.score.path, c.path) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace gakufu

@@ -75,13 +75,16 @@ def main():
     jobs = []
     expected = {}
     failures = 0
-    for name in scores:
+    for index, name in enumerate(scores):
         path = os.path.join(folder, name)
         rewrite = not name.startswith('#')
         prefix = '' if rewrite else '#'
         play_off = '!' if rewrite else '-'
         subprocess.run([gakufu, play_off + path], check=True, capture_output=True)
-        made = subprocess.run([gakufu, '--musicxml', prefix + path], capture_output=True, text=True)
+        # ドレミ under the notes on a third of the scores each way, so that
+        # the readers take the lyric lines too.
+        names = [[], ['--doremi', '音名'], ['--doremi', '階名']][index % 3]
+        made = subprocess.run([gakufu, '--musicxml', *names, prefix + path], capture_output=True, text=True)
         if made.returncode != 0:
             print(f'FAIL {name}: gakufu --musicxml: {made.stderr.strip()}')
             failures += 1

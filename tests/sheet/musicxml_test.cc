@@ -128,7 +128,7 @@ TEST(MusicXmlTest, MeasuresFollowTheBarLinesWritten) {
       // A short first bar is a pickup, with the time of the bar after it.
       {U"そ4|ど2れ4み4|ふぁ1|", " [0:4/4] G4q | C4h D4q E4q | F4w"},
       // Bars of any length; the last one's length goes on.
-      {U"ど2れ2み2|ふぁ1|ど4", " [6/4] C4h D4h E4h | [4/4] F4w | C4q rh."},
+      {U"ど2れ2み2|ふぁ1|ど4", " [6/4] C4h D4h E4h | [4/4] F4w | C4q rq rh"},
       // Bar lines of a recalled phrase count where it is recalled.
       {U"＊1「ど4れ4|」＊1「同」み2|", " [2/4] C4q D4q | C4q D4q | E4h"},
   };
@@ -153,15 +153,120 @@ TEST(MusicXmlTest, LengthsTiesTupletsAndChords) {
        " [4/4] (C4e/9 D4e/9 E4e/9 F4e/9 G4e/9 A4e/9 B4e/9 C4e/9 D4e/9) G4q A4q"},
       // A chord takes the length of its last note.
       {U"ど0み0そ4ふぁ2.", " [4/4] C4q+E4q+G4q F4h rq"},
-      // Accidentals as written, holding to the bar's end.
-      {U"ど#4ど4れ!4れ!4|ど#1|", " [4/4] C#4*q C4*q Db4*q Db4q | C#4*w"},
-      // The key signature command's flats are spelled on their letters.
-      {U"調性13ら4し4み4ど4", " [4/4] Ab4*q Bb4*q Eb4*q C4q"},
+      // Accidentals as written, holding to the bar's end, against the key
+      // the notes ask for (here two sharps, C sharp the commonest).
+      {U"ど#4ど4れ!4れ!4|ど#1|", " [4/4] C#4q C4*q Db4*q Db4q | C#4w"},
+      // The key signature command's flats are spelled on their letters:
+      // E flat major.
+      {U"調性13ら4し4み4ど4", " [4/4] Ab4q Bb4q Eb4q C4q"},
       // Rests and silent notes.
       {U"休4ど4休2", " [4/4] rq C4q rh"},
   };
   for (const DumpCase& c : cases)
     EXPECT_EQ(Dump(SheetOf(c.score)), c.dump) << Utf8(c.score);
+}
+
+// The first beam of each note of the first part, a letter each: "b"egin,
+// "c"ontinue, "e"nd, "f"orward or "k" backward hook, "-" none; with the
+// second beam after a "." where there is one; measures apart by "|".
+std::string Beams(std::string_view xml) {
+  const std::string_view body = xml.substr(0, xml.find("</part>"));
+  std::string beams;
+  for (std::size_t m = body.find("<measure"); m != std::string_view::npos;
+       m = body.find("<measure", m + 1)) {
+    const std::string_view measure = body.substr(m, body.find("</measure>", m) - m);
+    if (!beams.empty()) beams += "|";
+    for (std::size_t n = NextNote(measure, 0); n != std::string_view::npos;
+         n = NextNote(measure, n + 1)) {
+      const std::string_view note = measure.substr(n, measure.find("</note>", n) - n);
+      if (note.find("<chord/>") != std::string_view::npos) continue;
+      auto letter = [&](std::string_view number) {
+        const std::string kind = Between(note, "<beam number=\"" + std::string(number) + "\">", "<");
+        return kind == "begin" ? "b" : kind == "continue" ? "c" : kind == "end" ? "e"
+               : kind == "forward hook" ? "f" : kind == "backward hook" ? "k" : "-";
+      };
+      beams += letter("1");
+      if (note.find("<beam number=\"2\">") != std::string_view::npos)
+        beams += std::string(".") + letter("2");
+    }
+  }
+  return beams;
+}
+
+TEST(MusicXmlTest, BeamsByTheBeatAndRestsAsEngraversWriteThem) {
+  const struct {
+    std::u32string_view score;
+    const char* beams;
+  } cases[] = {
+      // 4/4: eighths in pairs by the beat, never across the middle.
+      {U"ど8れ8み8ふぁ8そ8ら8し8ど8|", "bebebebe"},
+      // A rest or a quarter breaks a beam; a lone eighth has none.
+      {U"ど8休8み8ふぁ8そ4ら8し8|", "--be-be"},
+      // Sixteenths with their second beam; a dotted eighth and a sixteenth
+      // share the first, the sixteenth with a hook.
+      {U"ど6れ6み6ふぁ6そ85ら6し4ど2|", "b.bc.cc.ce.ebe.k--"},
+      // 6/8: by the dotted quarter.
+      {U"ど8れ8み8ふぁ8そ8ら8|し8ど8れ8み4休8|", "bcebce|bce--"},
+      // 3/4: by the quarter.
+      {U"ど8れ8み8ふぁ8そ4|ら2し4|", "bebe-|--"},
+      // Triplets beamed, the number alone.
+      {U"ど3れ3み3ふぁ4そ2|", "bce--"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Beams(SheetOf(c.score)), c.beams) << Utf8(c.score);
+  EXPECT_NE(SheetOf(U"ど3れ3み3ふぁ4そ2|").find("<tuplet type=\"start\" bracket=\"no\"/>"),
+            std::string::npos);
+  const DumpCase rests[] = {
+      // Never a rest from off the beat past it; a half rest on beat 1 or 3.
+      {U"ど8休8休4休2|ど1|", " [4/4] C4e re rq rh | C4w"},
+      {U"休4ど4休2|休4休4ど2|", " [4/4] rq C4q rh | rh C4h"},
+      {U"ど8休8休2休4|ど1|", " [4/4] C4e re rq rh | C4w"},
+      // 6/8: dotted quarter rests on its beats.
+      {U"ど4れ8み4ふぁ8|ど8休8休8休4休8|", " [6/8] C4q D4e E4q F4e | C4e re re rq."},
+      // A bar held on over two is two measures.
+      {U"ど1|休1ー1|ど1|", " [4/4] C4w | R | R | C4w"},
+  };
+  for (const DumpCase& c : rests) EXPECT_EQ(Dump(SheetOf(c.score)), c.dump) << Utf8(c.score);
+}
+
+TEST(MusicXmlTest, KeyAndMeterFromTheNotesAndTheEndOfThePiece) {
+  auto key = [](const std::string& xml) {
+    return Between(xml, "<fifths>", "<") + " " + Between(xml, "<mode>", "<");
+  };
+  // A waltz in F, a song in D major, one in E minor, one in C.
+  EXPECT_EQ(key(SheetOf(U"ふぁ4ら4ど4|し!2ら4|そ4し!4れ4|ふぁ2.|")), "-1 major");
+  EXPECT_EQ(key(SheetOf(U"れ4ふぁ#4ら4れ4|ど#4み4ら2|し4そ4ふぁ#4み4|れ1|")), "2 major");
+  EXPECT_EQ(key(SheetOf(U"み4そ4し4み4|ふぁ#4ら4れ#2|み4そ4し4ら4|み1|")), "1 minor");
+  EXPECT_EQ(key(SheetOf(U"ど4れ4み4ふぁ4|そ4ふぁ#4そ2|ど1|")), "0 major");
+  // In F, B flat needs no accidental; B natural shows one.
+  EXPECT_EQ(Dump(SheetOf(U"ふぁ4ら4ど4し!4|し!4ら4そ2|し4ど4ふぁ2|ふぁ1|")),
+            " [4/4] F4q A4q C4q Bb4q | Bb4q A4q G4h | B4*q C4q F4h | F4w");
+  // A pickup's closing bar keeps the piece's meter and closes it.
+  const std::string pickup = SheetOf(U"そ4|ど2み4|そ2み4|れ2|");
+  EXPECT_EQ(Dump(pickup), " [0:3/4] G4q | C4h E4q | G4h E4q | D4h");
+  EXPECT_NE(pickup.find("<bar-style>light-heavy</bar-style></barline>\n    </measure>\n  </part>"),
+            std::string::npos);
+  // Keys below C0 stay within MusicXML's octaves.
+  const std::string low = SheetOf(U"調性0 下下下下ど4");
+  EXPECT_EQ(low.find("<octave>-"), std::string::npos);
+}
+
+TEST(MusicXmlTest, DoremiUnderTheNotesFixedOrMovable) {
+  auto names = [](std::u32string_view score, NoteNames mode) {
+    const std::string xml = SheetMusicXml(ReadSheet(score), "t", nullptr, mode);
+    std::string out;
+    for (std::size_t at = xml.find("<lyric"); at != std::string::npos; at = xml.find("<lyric", at + 1))
+      out += Between(xml.substr(at), "<text>", "<") + " ";
+    return out;
+  };
+  // In G major: 音名 as written, 階名 from the key's tonic; a note tied
+  // over, a rest and a chord's second note get none.
+  const std::u32string_view song = U"そ4ら4し4ど4れ2ふぁ#4そ2休4ど0み2";
+  EXPECT_EQ(names(song, NoteNames::kFixed), "ソ ラ シ ド レ ファ♯ ソ ド ");
+  EXPECT_EQ(names(song, NoteNames::kMovable), "ド レ ミ ファ ソ シ ド ファ ");
+  EXPECT_EQ(names(song, NoteNames::kNone), "");
+  // A sharp out of the key is marked in both.
+  EXPECT_EQ(names(U"ど4ど#4れ4ど2|", NoteNames::kMovable), "ド ド♯ レ ド ");
+  EXPECT_EQ(names(U"ぱーと10\nばす4すね4", NoteNames::kFixed), "");
 }
 
 TEST(MusicXmlTest, ClefsFromTheRangeAndDrumsOnTheirStaff) {
@@ -171,7 +276,7 @@ TEST(MusicXmlTest, ClefsFromTheRangeAndDrumsOnTheirStaff) {
   // Both hands: a grand staff, middle C and above on the upper one.
   const std::string both = SheetOf(U"おく3ど4上上上ど4み2");
   EXPECT_NE(both.find("<staves>2</staves>"), std::string::npos);
-  EXPECT_EQ(Dump(both), " [4/4] rq C5q E5h / C2q rh.");
+  EXPECT_EQ(Dump(both), " [4/4] rq C5q E5h / C2q rq rh");
   // Drums: a percussion staff, each sound in its place and head, named as
   // the score wrote it.
   const std::string drums = SheetOf(U"ぱーと10\nばす4すね4くは8くは8すね4");
@@ -179,14 +284,49 @@ TEST(MusicXmlTest, ClefsFromTheRangeAndDrumsOnTheirStaff) {
   EXPECT_NE(drums.find("<instrument-name>ばす</instrument-name>"), std::string::npos);
   EXPECT_NE(drums.find("<midi-unpitched>37</midi-unpitched>"), std::string::npos);
   EXPECT_NE(drums.find("<notehead>x</notehead>"), std::string::npos);
-  EXPECT_EQ(Dump(drums), " [4/4] xF4q xC5q xG5e xG5e xC5q");
+  // Hands and feet in two voices, stems up and down.
+  EXPECT_EQ(Dump(drums), " [4/4] rq xC5q xG5e xG5e xC5q / xF4q rq rh");
+  EXPECT_NE(drums.find("<voice>2</voice><type>quarter</type><stem>down</stem>"), std::string::npos);
+  EXPECT_NE(drums.find("<stem>up</stem>"), std::string::npos);
+  EXPECT_EQ(drums.find("<staff>"), std::string::npos);
+  // Hands alone: one voice.
+  EXPECT_EQ(Dump(SheetOf(U"ぱーと10\nすね4すね4")), " [4/4] xC5q xC5q rh");
+}
+
+TEST(MusicXmlTest, ChordSymbolsAboveTheStaff) {
+  const std::string xml = SheetOf(U"Ｃ2Ａｍ2|Ｆ2Ｇ7 2|Ｂ♭1|");
+  std::string harmonies;
+  for (std::size_t at = xml.find("<harmony>"); at != std::string::npos; at = xml.find("<harmony>", at + 1)) {
+    const std::string h = xml.substr(at, xml.find("</harmony>", at) - at);
+    harmonies += Between(h, "<root-step>", "<") + Between(h, "<root-alter>", "<") + ":" +
+                 Between(h, "\">", "</kind>") + " ";
+  }
+  EXPECT_EQ(harmonies, "C:major A:minor F:major G:dominant B-1:major ");
+  EXPECT_NE(SheetOf(U"Ｂ♭ｍ7 1").find("<root-step>B</root-step><root-alter>-1</root-alter></root>"
+                                    "<kind text=\"m7\">minor-seventh</kind>"),
+            std::string::npos);
+}
+
+TEST(MusicXmlTest, TwoPartsOnOnePianoAreBraced) {
+  const std::string piano =
+      SheetOf(U"ぱーと2\nぴあの ど4み4そ2\nぱーと3\nぴあの だ ど1\nぱーと4\nふるーと そ1");
+  EXPECT_NE(piano.find("<part-group type=\"start\" number=\"1\"><group-name>ぴあの</group-name>"
+                       "<group-symbol>brace</group-symbol><group-barline>yes</group-barline>"
+                       "</part-group>\n    <score-part id=\"P2\">"),
+            std::string::npos);
+  EXPECT_NE(piano.find("<part-group type=\"stop\" number=\"1\"/>\n    <score-part id=\"P4\">"),
+            std::string::npos);
+  EXPECT_NE(piano.find("<part-name print-object=\"no\">パート3・ぴあの</part-name>"), std::string::npos);
+  // Two melodies without an instrument are no piano.
+  EXPECT_EQ(SheetOf(U"ぱーと1\nど1\nぱーと2\nみ1").find("<part-group"), std::string::npos);
 }
 
 TEST(MusicXmlTest, PartsNamesTempoAndDynamics) {
   const std::string xml =
       SheetOf(U"ぱーと1\nてんぽ90ぴあの　ど4弱れ4強強み4\nぱーと2\n楽器32ど1");
   EXPECT_NE(xml.find("<part-name>パート1・ぴあの</part-name>"), std::string::npos);
-  EXPECT_NE(xml.find("<part-name>パート2</part-name>"), std::string::npos);
+  // An instrument given by its number is named in Japanese.
+  EXPECT_NE(xml.find("<part-name>パート2・ベース</part-name>"), std::string::npos);
   EXPECT_NE(xml.find("<midi-program>33</midi-program>"), std::string::npos);
   EXPECT_NE(xml.find("<per-minute>90</per-minute>"), std::string::npos);
   EXPECT_NE(xml.find("<sound tempo=\"90\"/>"), std::string::npos);

@@ -72,11 +72,15 @@ export function outputNameFor(name, sheet = false) {
 // `startAt` ({ line, column }, or null) plays from that place of the text;
 // with `sheet`, the score's sheet music comes too (MusicXML), titled after
 // `scoreName`.
+// `sheet` as the core takes it: none, plain, or with 音名 or 階名 under the
+// notes.
+const SHEET_MODES = { fixed: 2, movable: 3 };
+
 export function convertText(text, { rewrite, expansionBudget, maxOutputBytes, startAt = null, sheet = false, scoreName = '', allFindings = false }) {
   if (sheet) writeBytes(new TextEncoder().encode(scoreName ?? ''));
   const length = writeText(text);
   module._gakufu_convert(rewrite ? 1 : 0, expansionBudget, maxOutputBytes, length,
-    startAt ? startAt.line : 0, startAt ? startAt.column : 0, sheet ? 1 : 0, allFindings ? 0 : 1);
+    startAt ? startAt.line : 0, startAt ? startAt.column : 0, SHEET_MODES[sheet] ?? (sheet ? 1 : 0), allFindings ? 0 : 1);
   const midi = module.HEAPU8.slice(module._gakufu_midi(), module._gakufu_midi() + module._gakufu_midi_size());
   // The notes' bytes as they lie; the page reads them through smf.js's Notes.
   const first = module._gakufu_notes();

@@ -57,7 +57,9 @@ const editor = new ScoreEditor($('editor'), {
 });
 
 const preview = new Preview(converter, {
-  source: () => ({ text: editor.text(), rewrite: rewrite(), title: scoreName ?? '', sheet: staffShown }),
+  // The sheet with the ドレミ chosen on the staff's tab ('fixed' 音名,
+  // 'movable' 階名), when the staff is shown.
+  source: () => ({ text: editor.text(), rewrite: rewrite(), title: scoreName ?? '', names: staffNames(), sheet: staffShown && (staffNames() || true) }),
   show,
   failed(error) {
     $('status').textContent = '変換できませんでした（メモリが足りません）。';
@@ -71,6 +73,14 @@ const performer = new Performer({
   playButton: $('play'),
   bank: $('bank'),
 });
+
+// The ドレミ under the staff's notes, kept for the next visit.
+const STAFF_NAMES_KEY = 'gakufu-staff-names';
+const staffNames = () => $('staff-names').value;
+{
+  const kept = pageStorage.get(STAFF_NAMES_KEY);
+  if (kept === 'fixed' || kept === 'movable') $('staff-names').value = kept;
+}
 
 // The kinds of hints turned off in the help, kept for the next visit.
 const HIDDEN_HINTS_KEY = 'gakufu-hidden-hints';
@@ -328,6 +338,10 @@ function wireControls() {
   on('help-toggle', () => toggleHelp());
   on('help-close', () => toggleHelp(false));
   on('print-staff', printStaff);
+  $('staff-names').addEventListener('change', () => {
+    pageStorage.set(STAFF_NAMES_KEY, staffNames());
+    preview.refresh();
+  });
   on('download-musicxml', async () => {
     const result = await preview.withSheet();
     save(new Blob([result.musicxml], { type: 'application/vnd.recordare.musicxml+xml' }), await outputName(true));

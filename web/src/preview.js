@@ -46,8 +46,8 @@ export class Preview {
   // score's name as it stands now.
   async withSheet() {
     await this.opening;
-    const { text, rewrite, title } = this.source();
-    return this.keep(text, rewrite, await this.converter.convert({ text }, { rewrite, sheet: true, title }));
+    const { text, rewrite, title, names } = this.source();
+    return this.keep(text, rewrite, await this.converter.convert({ text }, { rewrite, sheet: names || true, title }));
   }
 
   // While `opened` (a file being opened) is under way, the current

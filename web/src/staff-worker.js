@@ -42,7 +42,8 @@ function options(print, width) {
   // The music font's glyphs in text (the note of a tempo mark) travel
   // inside each picture: the page loads no font from elsewhere.
   const common = { header: 'none', footer: 'none', breaks: 'auto', svgViewBox: true, svgRemoveXlink: true, smuflTextFont: 'embedded' };
-  if (print) return { ...common, pageWidth: 2100, pageHeight: 2970, scale: 45, pageMarginTop: 80, pageMarginBottom: 80 };
+  // The print heads its first page with the score's title.
+  if (print) return { ...common, header: 'auto', pageWidth: 2100, pageHeight: 2970, scale: 45, pageMarginTop: 80, pageMarginBottom: 80 };
   return {
     ...common, pageWidth: Math.max(600, Math.round(width * 100 / 40)), scale: 40, adjustPageHeight: true, pageHeight: 60000,
     systemMaxPerPage: 1, pageMarginTop: 25, pageMarginBottom: 25,

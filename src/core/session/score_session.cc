@@ -27,12 +27,13 @@ CheckResult ScoreSession::Check(const ConversionOptions& options,
 
 std::string ScoreSession::MusicXml(ConversionOptions options,
                                    std::string_view file_name,
-                                   std::vector<std::string>* notices) const {
+                                   std::vector<std::string>* notices,
+                                   NoteNames names) const {
   options.start_at.reset();
   const Sheet sheet = ReadSheet(score_.text, options);
   if (notices != nullptr)
     notices->insert(notices->end(), sheet.notices.begin(), sheet.notices.end());
-  return SheetMusicXml(sheet, ScoreStem(file_name), notices);
+  return SheetMusicXml(sheet, ScoreStem(file_name), notices, names);
 }
 
 }  // namespace gakufu

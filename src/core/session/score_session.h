@@ -13,6 +13,7 @@
 
 #include "check/check.h"
 #include "convert/conversion.h"
+#include "sheet/musicxml.h"
 #include "score/decoding.h"
 
 namespace gakufu {
@@ -41,7 +42,8 @@ class ScoreSession {
   // options' start place, titled after `file_name` as the outputs are
   // named; what could not be drawn is added to `notices`.
   std::string MusicXml(ConversionOptions options, std::string_view file_name,
-                       std::vector<std::string>* notices = nullptr) const;
+                       std::vector<std::string>* notices = nullptr,
+                       NoteNames names = NoteNames::kNone) const;
 
   // Lets go of the text (the results hold all they need).
   void Release() { score_ = DecodedScore(); }

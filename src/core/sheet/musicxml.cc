@@ -11,7 +11,9 @@
 #include <optional>
 #include <utility>
 
+#include "check/instrument_ranges.h"
 #include "midi/command_words.h"
+#include "score/decoding.h"
 #include "score/notation.h"
 
 namespace gakufu {
@@ -191,12 +193,74 @@ std::string Number(double value) {
 
 // The time signature of a bar of `length` units, in the largest unit that
 // counts it.
-std::pair<std::int64_t, int> TimeOf(std::int64_t length) {
+std::pair<std::int64_t, int> TimeOf(std::int64_t length, bool compound) {
+  if (compound && (length == 3 * kQuarter || length == 6 * kQuarter))
+    return {length / (kQuarter / 2), 8};
   for (int beat_type : {4, 8, 16, 32}) {
     const std::int64_t unit = kWhole / beat_type;
     if (length % unit == 0) return {length / unit, beat_type};
   }
   return {length / kShortestBar, 32};
+}
+
+// The key signature that needs the fewest accidentals over the notes as the
+// score spells them (each weighed by its length), major or its relative
+// minor by the last note's lowest pitch. C stays where no other key gains
+// more than a twentieth of the music: a few altered notes are accidentals.
+struct KeySignature {
+  int fifths = 0;
+  bool minor = false;
+};
+
+// The alteration a key of `fifths` gives each step, A to G.
+std::array<int, 7> KeyAlters(int fifths) {
+  std::array<int, 7> alters{};
+  constexpr std::string_view kSharps = "FCGDAEB";
+  constexpr std::string_view kFlats = "BEADGCF";
+  for (int i = 0; i < std::abs(fifths) && i < 7; ++i) {
+    const char step = fifths > 0 ? kSharps[static_cast<std::size_t>(i)]
+                                 : kFlats[static_cast<std::size_t>(i)];
+    alters[static_cast<std::size_t>(step - 'A')] = fifths > 0 ? 1 : -1;
+  }
+  return alters;
+}
+
+KeySignature KeyOf(const Sheet& sheet) {
+  constexpr int kMostFifths = 6;
+  std::array<double, 2 * kMostFifths + 1> cost{};
+  double total = 0;
+  const SheetEvent* last = nullptr;
+  for (const SheetPart& part : sheet.parts) {
+    for (const SheetEvent& event : part.events) {
+      if (event.drum || event.pitches.empty()) continue;
+      if (last == nullptr || event.onset >= last->onset) last = &event;
+      for (const SheetPitch& pitch : event.pitches) {
+        const double weight = static_cast<double>(event.length);
+        total += weight;
+        for (int f = -kMostFifths; f <= kMostFifths; ++f) {
+          if (KeyAlters(f)[static_cast<std::size_t>(pitch.step - 'A')] != pitch.alter)
+            cost[static_cast<std::size_t>(f + kMostFifths)] += weight;
+        }
+      }
+    }
+  }
+  KeySignature key;
+  double best = cost[kMostFifths];
+  for (int f = -kMostFifths; f <= kMostFifths; ++f) {
+    const double c = cost[static_cast<std::size_t>(f + kMostFifths)];
+    if (c < best || (c == best && std::abs(f) < std::abs(key.fifths))) {
+      best = c;
+      key.fifths = f;
+    }
+  }
+  if (cost[kMostFifths] - best <= total / 20) key.fifths = 0;
+  if (last != nullptr) {
+    int lowest = 127;
+    for (const SheetPitch& pitch : last->pitches) lowest = std::min<int>(lowest, pitch.key);
+    const int minor_tonic = ((7 * key.fifths + 9) % 12 + 12) % 12;
+    key.minor = lowest % 12 == minor_tonic;
+  }
+  return key;
 }
 
 enum class Clef { kTreble, kBass, kGrand, kPercussion };
@@ -245,8 +309,14 @@ struct Stretch {
 
 class Writer {
  public:
-  Writer(const Sheet& sheet, const MeasureGrid& grid, std::size_t measures)
-      : sheet_(sheet), grid_(grid), measures_(measures) {}
+  Writer(const Sheet& sheet, const MeasureGrid& grid, std::size_t measures,
+         NoteNames names)
+      : sheet_(sheet), grid_(grid), measures_(measures), names_(names) {
+    const KeySignature key = KeyOf(sheet);
+    fifths_ = key.fifths;
+    minor_ = key.minor;
+    key_alters_ = KeyAlters(fifths_);
+  }
 
   std::string Write(std::string_view title) {
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -254,10 +324,34 @@ class Writer {
             "Partwise//EN\" \"http://www.musicxml.org/dtds/partwise.dtd\">\n"
             "<score-partwise version=\"4.0\">\n";
     out_ += "  <work><work-title>" + Escaped(title) + "</work-title></work>\n";
+    out_ += "  <movement-title>" + Escaped(title) + "</movement-title>\n";
     out_ += "  <identification><encoding><software>gakufu</software>"
             "</encoding></identification>\n";
+    // The title printed at the head of the first page.
+    if (!title.empty()) {
+      out_ += "  <credit page=\"1\"><credit-type>title</credit-type>"
+              "<credit-words justify=\"center\" valign=\"top\" font-size=\"20\">" +
+              Escaped(title) + "</credit-words></credit>\n";
+    }
     out_ += "  <part-list>\n";
-    for (const SheetPart& part : sheet_.parts) PartListEntry(part);
+    const std::vector<SheetPart>& parts = sheet_.parts;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      // Two parts side by side on one piano (the hands written apart, each
+      // with its own rhythm) are one piano staff: a brace, bar lines drawn
+      // through both, the instrument named once.
+      if (i + 1 < parts.size() && SameKeyboard(parts[i], parts[i + 1])) {
+        out_ += "    <part-group type=\"start\" number=\"1\"><group-name>" +
+                Escaped(ProgramName(*FirstProgram(parts[i]))) +
+                "</group-name><group-symbol>brace</group-symbol>"
+                "<group-barline>yes</group-barline></part-group>\n";
+        PartListEntry(parts[i], true);
+        PartListEntry(parts[i + 1], true);
+        out_ += "    <part-group type=\"stop\" number=\"1\"/>\n";
+        ++i;
+        continue;
+      }
+      PartListEntry(parts[i], false);
+    }
     out_ += "  </part-list>\n";
     for (const SheetPart& part : sheet_.parts) Part(part);
     out_ += "</score-partwise>\n";
@@ -281,25 +375,43 @@ class Writer {
     return "P" + std::to_string(part.slot);
   }
 
+  // An instrument as the score names it, or, given by its number (楽器0),
+  // by its name in Japanese.
+  static std::string ProgramName(const SheetProgram& program) {
+    if (!program.name.empty() && !program.name.starts_with("楽器")) return program.name;
+    return std::string(RangeOfProgram(program.program).name);
+  }
+
   // The part's first instrument, when it is chosen before its first note.
   static const SheetProgram* FirstProgram(const SheetPart& part) {
     if (part.programs.empty() || part.programs.front().at > 0) return nullptr;
     return &part.programs.front();
   }
 
-  void PartListEntry(const SheetPart& part) {
+  // Both parts start on the same piano (or keyboard) of the score's choice.
+  static bool SameKeyboard(const SheetPart& a, const SheetPart& b) {
+    constexpr int kLastKeyboard = 7;  // the pianos, harpsichord, clavinet
+    const SheetProgram* first = FirstProgram(a);
+    const SheetProgram* second = FirstProgram(b);
+    return first != nullptr && second != nullptr && first->program == second->program &&
+           first->program <= kLastKeyboard && ClefOf(a) != Clef::kPercussion &&
+           ClefOf(b) != Clef::kPercussion;
+  }
+
+  void PartListEntry(const SheetPart& part, bool braced) {
     const std::string id = PartId(part);
     const SheetProgram* program = FirstProgram(part);
     std::string name = "パート" + std::to_string(part.slot);
     const bool drums = ClefOf(part) == Clef::kPercussion;
     if (drums) {
       name += "・打楽器";
-    } else if (program != nullptr && !program->name.empty() &&
-               !program->name.starts_with("楽器")) {
-      name += "・" + program->name;
+    } else if (program != nullptr) {
+      name += "・" + ProgramName(*program);
     }
     out_ += "    <score-part id=\"" + id + "\">\n";
-    out_ += "      <part-name>" + Escaped(name) + "</part-name>\n";
+    // A braced part is named by its group.
+    out_ += std::string("      <part-name") + (braced ? " print-object=\"no\"" : "") + ">" +
+            Escaped(name) + "</part-name>\n";
     // Drums sound on the rhythm channel whatever their part.
     const int channel = drums ? kRhythmSlot : part.slot;
     if (drums) {
@@ -323,8 +435,7 @@ class Writer {
                 "</midi-unpitched></midi-instrument>\n";
       }
     } else {
-      const std::string instrument =
-          program != nullptr && !program->name.empty() ? program->name : name;
+      const std::string instrument = program != nullptr ? ProgramName(*program) : name;
       out_ += "      <score-instrument id=\"" + id +
               "-I1\"><instrument-name>" + Escaped(instrument) +
               "</instrument-name></score-instrument>\n";
@@ -339,7 +450,18 @@ class Writer {
   void Part(const SheetPart& part) {
     part_slot_ = part.slot;
     const Clef clef = ClefOf(part);
-    const int staves = clef == Clef::kGrand ? 2 : 1;
+    // Drums of hands and feet are written in two voices on their staff:
+    // the hands stems up, the feet (bass drum, pedal hi-hat) stems down.
+    layered_drums_ = false;
+    if (clef == Clef::kPercussion) {
+      bool hands = false, feet = false;
+      for (const SheetEvent& event : part.events)
+        for (const SheetPitch& pitch : event.pitches) (IsFoot(pitch.key) ? feet : hands) = true;
+      layered_drums_ = hands && feet;
+    }
+    // The layers a measure is written in: two staves of a grand staff, or
+    // the two voices of the drums.
+    const int staves = clef == Clef::kGrand || layered_drums_ ? 2 : 1;
     out_ += "  <part id=\"" + PartId(part) + "\">\n";
     std::size_t next_event = 0;
     int velocity = kInitialVelocity;
@@ -351,10 +473,15 @@ class Writer {
       out_ += "    <measure number=\"" +
               std::to_string(grid_.pickup ? m : m + 1) + "\"" +
               (pickup ? " implicit=\"yes\"" : "") + ">\n";
-      // A pickup takes the time signature of the bar after it.
+      // A pickup takes the time signature of the bar after it, and the
+      // closing bar of a piece with a pickup keeps the piece's.
+      const bool closing = grid_.pickup && m + 1 == measures_ && m >= 2 &&
+                           end - begin < begin - grid_.starts[m - 1];
       const std::int64_t bar_length =
-          pickup ? grid_.starts[2] - grid_.starts[1] : end - begin;
-      const std::pair<std::int64_t, int> this_time = TimeOf(bar_length);
+          pickup    ? grid_.starts[2] - grid_.starts[1]
+          : closing ? begin - grid_.starts[m - 1]
+                    : end - begin;
+      const std::pair<std::int64_t, int> this_time = TimeOf(bar_length, grid_.compound);
       if (m == 0 || this_time != time) Attributes(m == 0, this_time, clef);
       time = this_time;
       // The events that sound in this measure.
@@ -408,17 +535,30 @@ class Writer {
           }
         }
         Voice(part, merged, staff, staves, clef, begin, end, pickup,
-              staff == 1 ? &velocity : nullptr);
+              pickup ? bar_length - (end - begin) : 0, staff == 1 ? &velocity : nullptr);
       }
+      // The end of the piece: a final bar line.
+      if (m + 1 == measures_)
+        out_ += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
       out_ += "    </measure>\n";
     }
     out_ += "  </part>\n";
   }
 
-  static bool OnStaff(const SheetEvent& event, int staff, int staves) {
-    if (staves == 1) return !event.pitches.empty();
+  // The feet of a drum kit: the bass drums and the pedal hi-hat.
+  static bool IsFoot(int key) { return key == 35 || key == 36 || key == 44; }
+
+  // Whether a pitch belongs to layer `staff` of `staves`: the upper staff
+  // of a grand staff from middle C, the drums' upper voice for the hands.
+  bool InLayer(int key, int staff, int staves) const {
+    if (staves == 1) return true;
+    if (layered_drums_) return IsFoot(key) == (staff == 2);
+    return (key >= kUpperStaffLowest) == (staff == 1);
+  }
+
+  bool OnStaff(const SheetEvent& event, int staff, int staves) const {
     for (const SheetPitch& pitch : event.pitches)
-      if ((pitch.key >= kUpperStaffLowest) == (staff == 1)) return true;
+      if (InLayer(pitch.key, staff, staves)) return true;
     return false;
   }
 
@@ -427,7 +567,10 @@ class Writer {
     if (first) {
       out_ += "        <divisions>" + std::to_string(kSheetDivisions) +
               "</divisions>\n";
-      out_ += "        <key><fifths>0</fifths></key>\n";
+      // Drums have no key.
+      const int fifths = clef == Clef::kPercussion ? 0 : fifths_;
+      out_ += "        <key><fifths>" + std::to_string(fifths) + "</fifths><mode>" +
+              (minor_ && clef != Clef::kPercussion ? "minor" : "major") + "</mode></key>\n";
     }
     out_ += "        <time><beats>" + std::to_string(time.first) +
             "</beats><beat-type>" + std::to_string(time.second) +
@@ -457,7 +600,7 @@ class Writer {
   // `to` (exclusive), as directions above the upper staff.
   void Directions(const SheetPart& part, std::int64_t from, std::int64_t to,
                   int staves, const SheetEvent* event, int* velocity) {
-    const std::string staff = staves > 1 ? "<staff>1</staff>" : "";
+    const std::string staff = StaffTag(1, staves);
     for (const SheetTempo& tempo : part.tempi) {
       if (tempo.at < from || tempo.at >= to) continue;
       out_ += "      <direction placement=\"above\"><direction-type><metronome>"
@@ -469,8 +612,7 @@ class Writer {
     const SheetProgram* first = FirstProgram(part);
     for (const SheetProgram& program : part.programs) {
       if (&program == first || program.at < from || program.at >= to) continue;
-      const std::string name =
-          program.name.empty() ? "楽器" + std::to_string(program.program) : program.name;
+      const std::string name = ProgramName(program);
       out_ += "      <direction placement=\"above\"><direction-type><words>" +
               Escaped(name) + "</words></direction-type>" + staff +
               "<sound><midi-instrument id=\"" + PartId(part) +
@@ -488,10 +630,147 @@ class Writer {
     }
   }
 
+  // The rests that fill `length` units from `at` units into a bar of the
+  // meter (`offset` the units of the bar before the measure, in a pickup),
+  // as engravers write them: each the longest that starts on a multiple of
+  // its own length, so that no rest starts off a beat and runs past it and
+  // a half rest in 4/4 stands on beat 1 or 3; a dotted quarter in 6/8 and
+  // 12/8 on each of its beats. Tuplet remainders go as the note values
+  // that make them.
+  static std::vector<NoteValue> RestValues(std::int64_t at, std::int64_t length,
+                                           bool compound) {
+    std::vector<NoteValue> out;
+    constexpr std::int64_t kDottedQuarter = kQuarter * 3 / 2;
+    // A rest in or after a tuplet is split as the values that make it
+    // exactly: no plain value lines up with it.
+    const std::int64_t shortest = PlainValues().back().units;
+    if (length % shortest != 0 || at % shortest != 0) return NoteSplits().Of(length);
+    while (length > 0) {
+      const NoteValue* chosen = nullptr;
+      static const NoteValue kDotted{kDottedQuarter, kQuarter, "quarter", true, 1, 1};
+      if (compound && at % kDottedQuarter == 0 && length >= kDottedQuarter) {
+        chosen = &kDotted;
+      } else {
+        for (const NoteValue& value : PlainValues()) {
+          const bool within_beat =
+              !compound || at / kDottedQuarter == (at + value.units - 1) / kDottedQuarter;
+          if (value.units <= length && at % value.units == 0 && within_beat) {
+            chosen = &value;
+            break;
+          }
+        }
+      }
+      if (chosen == nullptr) {
+        for (const NoteValue& value : NoteSplits().Of(length)) out.push_back(value);
+        break;
+      }
+      out.push_back(*chosen);
+      at += chosen->units;
+      length -= chosen->units;
+    }
+    return out;
+  }
+
+  // The undotted, untupled values, longest first.
+  static const std::vector<NoteValue>& PlainValues() {
+    static const std::vector<NoteValue> values = [] {
+      std::vector<NoteValue> plain;
+      for (const BaseType& base : kBaseTypes)
+        plain.push_back({base.units, base.units, base.type, false, 1, 1});
+      return plain;
+    }();
+    return values;
+  }
+
+  // One note value of a stretch, placed in its measure.
+  struct Piece {
+    const Stretch* stretch;
+    NoteValue value;
+    std::int64_t at;  // units from the start of the bar of the meter
+    bool tie_before;
+    bool tie_after;
+    std::string beams;
+  };
+
+  // Beams within each beat of the meter (a dotted quarter in compound
+  // time, else a quarter): eighths and shorter, a rest or a longer note
+  // breaking them; 16ths and 32nds with their own beams, a lone one with
+  // a hook towards its group.
+  static void Beam(std::vector<Piece>& pieces, bool compound) {
+    const std::int64_t group = compound ? kQuarter * 3 / 2 : kQuarter;
+    // A tuplet longer than the beat (nine in the time of four) is not
+    // beamed: its bracket shows it, and a beam cut inside it misleads
+    // readers' timing.
+    auto levels = [group](const Piece& piece) {
+      if (piece.stretch->event == nullptr || piece.value.base > kQuarter / 2) return 0;
+      if (piece.value.actual != 1 && piece.value.base * piece.value.normal > group) return 0;
+      int level = 1;
+      for (std::int64_t base = kQuarter / 2; base > piece.value.base; base /= 2) ++level;
+      return level;
+    };
+    for (std::size_t i = 0; i < pieces.size();) {
+      std::size_t j = i;
+      // One beam holds notes of one kind: tuplet notes and plain ones
+      // apart.
+      while (j < pieces.size() && levels(pieces[j]) > 0 &&
+             pieces[j].at / group == pieces[i].at / group &&
+             pieces[j].value.actual == pieces[i].value.actual)
+        ++j;
+      if (j - i >= 2) {
+        int deepest = 0;
+        for (std::size_t k = i; k < j; ++k) deepest = std::max(deepest, levels(pieces[k]));
+        for (int level = 1; level <= deepest; ++level) {
+          const std::string open = "<beam number=\"" + std::to_string(level) + "\">";
+          for (std::size_t k = i; k < j;) {
+            if (levels(pieces[k]) < level) {
+              ++k;
+              continue;
+            }
+            std::size_t l = k;
+            while (l < j && levels(pieces[l]) >= level) ++l;
+            if (l - k == 1) {
+              pieces[k].beams += open + (k == i ? "forward hook" : "backward hook") + "</beam>";
+            } else {
+              for (std::size_t n = k; n < l; ++n) {
+                pieces[n].beams += open + (n == k ? "begin" : n + 1 == l ? "end" : "continue") +
+                                   "</beam>";
+              }
+            }
+            k = l;
+          }
+        }
+      }
+      i = j == i ? i + 1 : j;
+    }
+  }
+
   void Voice(const SheetPart& part, const std::vector<Stretch>& stretches,
              int staff, int staves, Clef clef, std::int64_t begin,
-             std::int64_t end, bool pickup, int* velocity) {
-    const int voice = staff == 1 ? 1 : 5;
+             std::int64_t end, bool pickup, std::int64_t offset, int* velocity) {
+    const int voice = staff == 1 ? 1 : layered_drums_ ? 2 : 5;
+    // The note values of every stretch, rests by the beat, then beamed.
+    std::vector<Piece> pieces;
+    std::vector<std::size_t> first_piece;  // of each stretch
+    for (const Stretch& stretch : stretches) {
+      first_piece.push_back(pieces.size());
+      const std::int64_t length = stretch.end - stretch.begin;
+      // A whole measure's rest is one centred rest, but in a pickup.
+      if (stretch.event == nullptr && length == end - begin && !pickup) continue;
+      const std::int64_t at = offset + stretch.begin - begin;
+      const std::vector<NoteValue> values =
+          stretch.event == nullptr ? RestValues(at, length, grid_.compound)
+                                   : NoteSplits().Of(length);
+      std::int64_t piece_at = at;
+      for (std::size_t v = 0; v < values.size(); ++v) {
+        pieces.push_back({&stretch, values[v], piece_at,
+                          stretch.event != nullptr && (stretch.tie_before || v > 0),
+                          stretch.event != nullptr && (stretch.tie_after || v + 1 < values.size()),
+                          {}});
+        piece_at += values[v].units;
+      }
+    }
+    first_piece.push_back(pieces.size());
+    Beam(pieces, grid_.compound);
     // The accidental each step and octave shows so far in this measure.
     std::map<std::pair<char, int>, int> shown;
     // The tuplet being bracketed: its ratio and what it has filled.
@@ -516,19 +795,21 @@ class Writer {
                    stretch.tie_before ? nullptr : stretch.event, velocity);
         directions_from = to;
       }
-      const std::int64_t length = stretch.end - stretch.begin;
-      // A whole measure's rest is one centred rest, but in a pickup.
-      if (stretch.event == nullptr && length == end - begin && !pickup) {
+      if (first_piece[s] == first_piece[s + 1]) {
         close_tuplet();
         out_ += "      <note><rest measure=\"yes\"/><duration>" +
-                std::to_string(length) + "</duration><voice>" +
+                std::to_string(stretch.end - stretch.begin) + "</duration><voice>" +
                 std::to_string(voice) + "</voice>" + StaffTag(staff, staves) +
                 "</note>\n";
         continue;
       }
-      const std::vector<NoteValue> values = NoteSplits().Of(length);
-      for (std::size_t v = 0; v < values.size(); ++v) {
-        const NoteValue& value = values[v];
+      // A chord symbol above the staff, where its chord begins.
+      if (staff == 1 && stretch.event != nullptr && !stretch.tie_before &&
+          !stretch.event->chord_symbol.empty())
+        Harmony(stretch.event->chord_symbol, staves);
+      for (std::size_t p = first_piece[s]; p < first_piece[s + 1]; ++p) {
+        const Piece& piece = pieces[p];
+        const NoteValue& value = piece.value;
         bool tuplet_start = false;
         if (value.actual != tuplet_actual) {
           close_tuplet();
@@ -539,10 +820,8 @@ class Writer {
             tuplet_start = true;
           }
         }
-        const bool tie_before = stretch.tie_before || v > 0;
-        const bool tie_after = stretch.tie_after || v + 1 < values.size();
-        Note(stretch.event, value, tie_before, tie_after, voice, staff, staves,
-             clef, tuplet_start, shown);
+        Note(stretch.event, value, piece.tie_before, piece.tie_after, voice, staff, staves,
+             clef, tuplet_start, shown, piece.beams);
         if (tuplet_actual != 1) {
           open_note = last_note_;
           tuplet_filled += value.units;
@@ -555,8 +834,8 @@ class Writer {
       Directions(part, directions_from, end, staves, nullptr, velocity);
   }
 
-  static std::string StaffTag(int staff, int staves) {
-    return staves > 1 ? "<staff>" + std::to_string(staff) + "</staff>" : "";
+  std::string StaffTag(int staff, int staves) const {
+    return staves > 1 && !layered_drums_ ? "<staff>" + std::to_string(staff) + "</staff>" : "";
   }
 
   // Adds a tuplet's end to the notations of the note written at `at` (a
@@ -567,6 +846,66 @@ class Writer {
     const std::size_t notations = out_.find("</notations>", at);
     if (notations == std::string::npos) return;
     out_.insert(notations, mark);
+  }
+
+  // A chord symbol as the score writes it (full-width: Ｃ, Ｂ♭ｍ7, ＦＭ7)
+  // as MusicXML's root, alteration and kind.
+  void Harmony(std::string_view symbol, int staves) {
+    const std::u32string text = DecodeUtf8(symbol);
+    if (text.empty() || text[0] < U'Ａ' || text[0] > U'Ｇ') return;
+    const char step = static_cast<char>('A' + (text[0] - U'Ａ'));
+    std::size_t at = 1;
+    int alter = 0;
+    if (at < text.size() && (text[at] == U'♭' || text[at] == U'!' || text[at] == U'！')) {
+      alter = -1;
+      ++at;
+    } else if (at < text.size() && (text[at] == U'#' || text[at] == U'＃' || text[at] == U'♯')) {
+      alter = 1;
+      ++at;
+    }
+    struct Kind {
+      std::u32string_view written;
+      const char* shown;
+      const char* kind;
+    };
+    static constexpr Kind kKinds[] = {
+        {U"", "", "major"},
+        {U"ｍ", "m", "minor"},
+        {U"7", "7", "dominant"},
+        {U"ｍ7", "m7", "minor-seventh"},
+        {U"Ｍ7", "M7", "major-seventh"},
+    };
+    const std::u32string_view rest = std::u32string_view(text).substr(at);
+    const Kind* kind = nullptr;
+    for (const Kind& k : kKinds)
+      if (rest == k.written) kind = &k;
+    if (kind == nullptr) return;
+    out_ += "      <harmony><root><root-step>" + std::string(1, step) + "</root-step>";
+    if (alter != 0) out_ += "<root-alter>" + std::to_string(alter) + "</root-alter>";
+    out_ += std::string("</root><kind text=\"") + kind->shown + "\">" + kind->kind + "</kind>" +
+            StaffTag(1, staves) + "</harmony>\n";
+  }
+
+  // The ドレミ name of a pitch: its own (音名), or its degree in the key
+  // (階名), with a sharp or flat where it leaves the key.
+  std::string SolfegeOf(const SheetPitch& pitch) const {
+    static constexpr std::array<std::string_view, 7> kSyllables = {
+        "ド", "レ", "ミ", "ファ", "ソ", "ラ", "シ"};
+    constexpr std::string_view kSteps = "CDEFGAB";
+    const int step = static_cast<int>(kSteps.find(pitch.step));
+    int alter = pitch.alter;
+    int degree = step;
+    if (names_ == NoteNames::kMovable) {
+      // The major key's tonic, by its fifths from C.
+      constexpr std::string_view kTonics = "GDAEBFCGDAEBF";
+      const int tonic = static_cast<int>(kSteps.find(kTonics[static_cast<std::size_t>(fifths_ + 6)]));
+      degree = (step - tonic + 7) % 7;
+      alter -= key_alters_[static_cast<std::size_t>(pitch.step - 'A')];
+    }
+    std::string name(kSyllables[static_cast<std::size_t>(degree)]);
+    for (int i = 0; i < alter; ++i) name += "♯";
+    for (int i = 0; i > alter; --i) name += "♭";
+    return name;
   }
 
   static const char* AccidentalName(int alter) {
@@ -581,7 +920,8 @@ class Writer {
 
   void Note(const SheetEvent* event, const NoteValue& value, bool tie_before,
             bool tie_after, int voice, int staff, int staves, Clef clef,
-            bool tuplet_start, std::map<std::pair<char, int>, int>& shown) {
+            bool tuplet_start, std::map<std::pair<char, int>, int>& shown,
+            const std::string& beams) {
     const std::string duration =
         "<duration>" + std::to_string(value.units) + "</duration>";
     std::string type = "<voice>" + std::to_string(voice) + "</voice><type>" +
@@ -595,7 +935,8 @@ class Writer {
     }
     std::string tuplet;
     if (tuplet_start) {
-      tuplet = "<tuplet type=\"start\" bracket=\"yes\"";
+      // A beamed tuplet shows its number alone.
+      tuplet = std::string("<tuplet type=\"start\" bracket=\"") + (beams.empty() ? "yes" : "no") + "\"";
       if (value.actual != 3) tuplet += " show-number=\"both\"";
       tuplet += "/>";
     }
@@ -609,7 +950,7 @@ class Writer {
     // Only the pitches of this staff.
     bool first = true;
     for (const SheetPitch& pitch : event->pitches) {
-      if (staves > 1 && (pitch.key >= kUpperStaffLowest) != (staff == 1)) continue;
+      if (!InLayer(pitch.key, staff, staves)) continue;
       out_ += "      <note id=\"" + NoteId(pitch) + "\">";
       if (!first) out_ += "<chord/>";
       std::string instrument;
@@ -627,12 +968,16 @@ class Writer {
       } else {
         out_ += "<pitch><step>" + std::string(1, pitch.step) + "</step>";
         if (pitch.alter != 0) out_ += "<alter>" + std::to_string(pitch.alter) + "</alter>";
-        out_ += "<octave>" + std::to_string(pitch.octave) + "</octave></pitch>";
+        // MusicXML counts octaves from 0: the keys below C0 (reached with
+        // 調性 and 下) are drawn in octave 0, an octave above their sound,
+        // rather than making a file that readers refuse whole.
+        out_ += "<octave>" + std::to_string(std::max<int>(0, pitch.octave)) + "</octave></pitch>";
         // Accidentals hold to the end of the measure; a note tied over
         // from before shows none.
         const std::pair<char, int> place{pitch.step, pitch.octave};
         const auto found = shown.find(place);
-        const int before = found != shown.end() ? found->second : 0;
+        const int before =
+            found != shown.end() ? found->second : key_alters_[static_cast<std::size_t>(pitch.step - 'A')];
         if (!tie_before && before != pitch.alter) {
           accidental = std::string("<accidental>") + AccidentalName(pitch.alter) +
                        "</accidental>";
@@ -642,12 +987,20 @@ class Writer {
       out_ += duration;
       if (tie_before) out_ += "<tie type=\"stop\"/>";
       if (tie_after) out_ += "<tie type=\"start\"/>";
-      out_ += instrument + type + accidental + modification + head +
-              StaffTag(staff, staves) + "<notations>";
+      const std::string stem =
+          layered_drums_ ? (voice == 1 ? "<stem>up</stem>" : "<stem>down</stem>") : "";
+      out_ += instrument + type + accidental + modification + stem + head +
+              StaffTag(staff, staves) + (first ? beams : std::string()) + "<notations>";
       if (tie_before) out_ += "<tied type=\"stop\"/>";
       if (tie_after) out_ += "<tied type=\"start\"/>";
       if (first) out_ += tuplet;
-      out_ += "</notations></note>\n";
+      out_ += "</notations>";
+      // The name under the note: on a chord's first note, not on a note
+      // tied over.
+      if (first && !tie_before && clef != Clef::kPercussion && names_ != NoteNames::kNone)
+        out_ += "<lyric number=\"1\" name=\"ドレミ\"><syllabic>single</syllabic><text>" +
+                SolfegeOf(pitch) + "</text></lyric>";
+      out_ += "</note>\n";
       first = false;
     }
   }
@@ -661,7 +1014,14 @@ class Writer {
 
   const Sheet& sheet_;
   const MeasureGrid& grid_;
+  // The key signature: its sharps (above 0) or flats, minor or major, and
+  // the alteration it gives each step, A to G.
+  int fifths_ = 0;
+  bool minor_ = false;
+  std::array<int, 7> key_alters_{};
   const std::size_t measures_;
+  const NoteNames names_;
+  bool layered_drums_ = false;  // of the part being written
   std::string out_;
   std::size_t last_note_ = std::string::npos;
   std::size_t serial_ = 0;
@@ -684,9 +1044,32 @@ MeasureGrid MeasuresOf(const Sheet& sheet) {
     }
   }
   if (barred != nullptr) {
+    std::vector<std::int64_t> lengths;
+    std::int64_t start = 0;
     for (std::int64_t bar : barred->bars) {
-      const std::int64_t length = bar - grid.starts.back();
-      if (length > 0 && length % kShortestBar == 0) grid.starts.push_back(bar);
+      const std::int64_t length = bar - start;
+      if (length > 0 && length % kShortestBar == 0) {
+        lengths.push_back(length);
+        start = bar;
+      }
+    }
+    // The usual bar: the commonest length (the shorter of two as common).
+    std::map<std::int64_t, int> counts;
+    for (std::int64_t length : lengths) ++counts[length];
+    std::int64_t usual = 0;
+    int most = 0;
+    for (const auto& [length, count] : counts) {
+      if (count > most) {
+        most = count;
+        usual = length;
+      }
+    }
+    for (std::int64_t length : lengths) {
+      // A bar of k usual bars (a rest held on over two) is k measures.
+      const std::int64_t k =
+          length > usual && length % usual == 0 ? length / usual : 1;
+      for (std::int64_t i = 0; i < k; ++i)
+        grid.starts.push_back(grid.starts.back() + length / k);
     }
   }
   // On in bars as long as the last written one (4/4 without any) up to the
@@ -698,11 +1081,34 @@ MeasureGrid MeasuresOf(const Sheet& sheet) {
     grid.starts.push_back(grid.starts.back() + last_length);
   grid.pickup = barred != nullptr && grid.starts.size() >= 3 &&
                 grid.starts[1] - grid.starts[0] < grid.starts[2] - grid.starts[1];
+  // Six or twelve eighths to a bar: compound when the notes of a quarter
+  // or longer start on the dotted quarters between the quarters (み4 in
+  // ど8れ8み8み4ふぁ8) or last dotted quarters from them, more than they
+  // start on the quarters between the dotted ones. Eighths fit either.
+  constexpr std::int64_t kDottedQuarter = kQuarter * 3 / 2;
+  long long simple = 0;
+  long long compound = 0;
+  for (const SheetPart& part : sheet.parts) {
+    std::size_t m = 0;
+    for (const SheetEvent& event : part.events) {
+      if (event.drum || event.pitches.empty() || event.length < kQuarter) continue;
+      while (m + 2 < grid.starts.size() && grid.starts[m + 1] <= event.onset) ++m;
+      const std::int64_t length = grid.starts[m + 1] - grid.starts[m];
+      if (length != 3 * kQuarter && length != 6 * kQuarter) continue;
+      const std::int64_t at = event.onset - grid.starts[m];
+      if (at % kQuarter == 0 && at % kDottedQuarter != 0) ++simple;
+      if (at % kDottedQuarter == 0 && at % kQuarter != 0) ++compound;
+      if (at % kDottedQuarter == 0 && event.length % kDottedQuarter == 0 &&
+          event.length % kQuarter != 0)
+        ++compound;
+    }
+  }
+  grid.compound = compound > simple;
   return grid;
 }
 
 std::string SheetMusicXml(const Sheet& read, std::string_view title,
-                          std::vector<std::string>* notices) {
+                          std::vector<std::string>* notices, NoteNames names) {
   // Parts with nothing to draw (a part of comments alone) are left out;
   // a score without any still makes a valid sheet: one part, resting.
   Sheet sheet;
@@ -734,7 +1140,7 @@ std::string SheetMusicXml(const Sheet& read, std::string_view title,
       break;
     }
   }
-  return Writer(sheet, grid, measures).Write(title);
+  return Writer(sheet, grid, measures, names).Write(title);
 }
 
 }  // namespace gakufu

@@ -114,6 +114,13 @@ class SheetReading final : public CompilerObserver {
               EncodeUtf8(score_.substr(first.source, word_end - first.source));
       }
       group_.drum = note.channel == kRhythmSlot;
+      // A chord symbol (full-width, Ｃ to Ｂ): its notes all come from it.
+      const char32_t written = first.source != kNoSource ? score_[first.source] : U'\0';
+      if (!group_.drum && written >= U'Ａ' && written <= U'Ｇ' && group_.chord_symbol.empty()) {
+        const std::uint32_t word_end = ranges_.End(first, first);
+        if (word_end != kNoSource && word_end > first.source)
+          group_.chord_symbol = EncodeUtf8(score_.substr(first.source, word_end - first.source));
+      }
     }
     if (!note.chord) Close(part, length, std::move(pieces), note.velocity);
   }

@@ -45,6 +45,8 @@ struct SheetEvent {
   std::vector<SheetPitch> pitches;
   std::uint8_t velocity = 0;
   bool drum = false;  // on the rhythm channel
+  // The chord symbol the score wrote for it (Ｃ, Ａｍ, Ｂ♭7), "" if none.
+  std::string chord_symbol;
 };
 
 struct SheetTempo {
