@@ -161,6 +161,37 @@ await run([
     assert.equal(printed.notes, 320);
     assert.ok(printed.pages >= 2, JSON.stringify(printed));
   }],
+
+  ['ドレミ under the notes, chosen by the keyboard on the staff\'s tab, kept by the print, the download and the next visit', async () => {
+    await typeScore('ぱーと1\nそ4ら4し4ど4|れ2ふぁ#4そ4|\n');
+    await settle();
+    const syllables = () => page.evaluate(() => [...document.querySelectorAll('#staff > .staff-page:not(.stale) .syl')].map((e) => e.textContent.trim()));
+    assert.deepEqual(await syllables(), []);
+    // The select reached by Tab and changed by the arrow keys, as a person does.
+    await page.focus('#staff-names');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.inputValue('#staff-names'), 'movable');
+    await page.waitForFunction(() => document.querySelectorAll('#staff > .staff-page:not(.stale) .syl').length === 7);
+    // 階名 in G major: the tonic is ド.
+    assert.deepEqual(await syllables(), ['ド', 'レ', 'ミ', 'ファ', 'ソ', 'シ', 'ド']);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-musicxml')]);
+    assert.match(readFileSync(await download.path(), 'utf8'), /<lyric number="1" name="ドレミ"><syllabic>single<\/syllabic><text>シ<\/text>/);
+    await page.evaluate(() => {
+      window.printed = null;
+      window.print = () => { window.printed = document.querySelectorAll('#staff-print .syl').length; };
+    });
+    await page.click('#print-staff');
+    await page.waitForFunction(() => window.printed !== null);
+    assert.equal(await page.evaluate(() => window.printed), 7);
+    await page.selectOption('#staff-names', 'fixed');
+    await page.waitForFunction(() => [...document.querySelectorAll('#staff > .staff-page:not(.stale) .syl')].some((e) => e.textContent.includes('ファ♯')));
+    await page.reload();
+    await page.waitForSelector('body.ready');
+    await page.click('#tab-staff');
+    assert.equal(await page.inputValue('#staff-names'), 'fixed');
+    await page.selectOption('#staff-names', '');
+  }],
 ]);
 
 await browser.close();

@@ -206,7 +206,7 @@ std::pair<std::int64_t, int> TimeOf(std::int64_t length, bool compound) {
 // The key signature that needs the fewest accidentals over the notes as the
 // score spells them (each weighed by its length), major or its relative
 // minor by the last note's lowest pitch. C stays where no other key gains
-// more than a twentieth of the music: a few altered notes are accidentals.
+// more than a fortieth of the music: a few altered notes are accidentals.
 struct KeySignature {
   int fifths = 0;
   bool minor = false;
@@ -253,7 +253,7 @@ KeySignature KeyOf(const Sheet& sheet) {
       key.fifths = f;
     }
   }
-  if (cost[kMostFifths] - best <= total / 20) key.fifths = 0;
+  if (cost[kMostFifths] - best <= total / 40) key.fifths = 0;
   if (last != nullptr) {
     int lowest = 127;
     for (const SheetPitch& pitch : last->pitches) lowest = std::min<int>(lowest, pitch.key);
