@@ -163,6 +163,7 @@ await run([
   }],
 
   ['ドレミ under the notes, chosen by the keyboard on the staff\'s tab, kept by the print, the download and the next visit', async () => {
+    if (await page.getAttribute('#tab-staff', 'aria-selected') !== 'true') await page.click('#tab-staff');
     await typeScore('ぱーと1\nそ4ら4し4ど4|れ2ふぁ#4そ4|\n');
     await settle();
     const syllables = () => page.evaluate(() => [...document.querySelectorAll('#staff > .staff-page:not(.stale) .syl')].map((e) => e.textContent.trim()));
