@@ -14,6 +14,7 @@
 
 #include "check/check.h"
 #include "platform/text_decoding.h"
+#include "score/decoding.h"
 #include "sheet/sheet.h"
 #include "support/files.h"
 #include "support/generated_scores.h"
@@ -305,6 +306,28 @@ TEST(MusicXmlTest, ChordSymbolsAboveTheStaff) {
   EXPECT_NE(SheetOf(U"Ｂ♭ｍ7 1").find("<root-step>B</root-step><root-alter>-1</root-alter></root>"
                                     "<kind text=\"m7\">minor-seventh</kind>"),
             std::string::npos);
+}
+
+TEST(MusicXmlTest, WellFormedWhateverTheNamesHold) {
+  // A title from a file name that is no UTF-8 (Shift-JIS), an encoded
+  // surrogate, U+FFFE, a control character and markup.
+  const std::string title = "\x8a\x79\xed\xa0\x80\xef\xbf\xbe\x01<&>\"曲";
+  // An instrument name cut by a part switch.
+  const std::string xml = SheetMusicXml(
+      ReadSheet(U"ぴあ\nぱーと2\nど4\nぱーと1\nの ど4"), title);
+  std::vector<std::size_t> undecodable;
+  const std::u32string text = DecodeUtf8(xml, &undecodable);
+  EXPECT_TRUE(undecodable.empty());
+  for (char32_t c : text) {
+    EXPECT_FALSE(c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) ||
+                 (c < 0x20 && c != U'\n' && c != U'\t'))
+        << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_NE(xml.find("<work-title>\xEF\xBF\xBDy"), std::string::npos);
+  EXPECT_NE(xml.find("&lt;&amp;&gt;&quot;曲</work-title>"), std::string::npos);
+  // The name that ran over lines is named by its instrument instead.
+  EXPECT_NE(xml.find("<part-name>パート1・ピアノ</part-name>"), std::string::npos);
+  EXPECT_EQ(xml.find("ぱーと2"), std::string::npos);
 }
 
 TEST(MusicXmlTest, TwoPartsOnOnePianoAreBraced) {

@@ -165,21 +165,27 @@ const char* DynamicsOf(int velocity) {
   return nullptr;
 }
 
+// Text as XML 1.0 allows it: read as UTF-8 (a byte that is none, as from
+// a Shift-JIS file name, becomes U+FFFD), without the characters XML has no
+// place for (controls but tab and line feed, lone surrogates, U+FFFE and
+// U+FFFF), its markup characters escaped. Every name and title goes
+// through it, so the file is well-formed whatever the score or its name.
 std::string Escaped(std::string_view text) {
+  std::u32string kept;
+  for (char32_t c : DecodeUtf8(text)) {
+    const bool allowed = c == U'\t' || c == U'\n' || (c >= 0x20 && c < 0xD800) ||
+                         (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
+    kept.push_back(allowed ? c : U' ');
+  }
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (char c : EncodeUtf8(kept)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default:
-        // Control characters have no place in XML 1.0.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
-          out += ' ';
-        else
-          out += c;
+      default: out += c;
     }
   }
   return out;

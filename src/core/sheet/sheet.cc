@@ -110,8 +110,7 @@ class SheetReading final : public CompilerObserver {
         // The drum's name alone, without the length written after it.
         const std::uint32_t word_end = ranges_.End(first, first);
         if (word_end != kNoSource && word_end > first.source + 1)
-          part.drum_names[drawn.key] =
-              EncodeUtf8(score_.substr(first.source, word_end - first.source));
+          part.drum_names[drawn.key] = WordAt(first.source, word_end);
       }
       group_.drum = note.channel == kRhythmSlot;
       // A chord symbol (full-width, Ｃ to Ｂ): its notes all come from it.
@@ -119,7 +118,7 @@ class SheetReading final : public CompilerObserver {
       if (!group_.drum && written >= U'Ａ' && written <= U'Ｇ' && group_.chord_symbol.empty()) {
         const std::uint32_t word_end = ranges_.End(first, first);
         if (word_end != kNoSource && word_end > first.source)
-          group_.chord_symbol = EncodeUtf8(score_.substr(first.source, word_end - first.source));
+          group_.chord_symbol = WordAt(first.source, word_end);
       }
     }
     if (!note.chord) Close(part, length, std::move(pieces), note.velocity);
@@ -138,7 +137,7 @@ class SheetReading final : public CompilerObserver {
       const Trace first = range.first;
       const std::uint32_t end = range.end;
       if (first.source != kNoSource && end != kNoSource && end > first.source)
-        name = EncodeUtf8(score_.substr(first.source, end - first.source));
+        name = WordAt(first.source, end);
       const int program = static_cast<int>(MakeWhole(n));
       // Written as the command itself, it is named by its number.
       if (name.starts_with("楽器")) name = "楽器" + std::to_string(program);
@@ -158,6 +157,15 @@ class SheetReading final : public CompilerObserver {
 
  private:
   static constexpr char32_t kBarMark = U'|';
+
+  // A word of the score as written, from `first` to just before `end`; ""
+  // when it runs over a line end (a name cut by a part switch, whose
+  // stretch would take in every line between).
+  std::string WordAt(std::uint32_t first, std::uint32_t end) const {
+    const std::u32string_view word = score_.substr(first, end - first);
+    if (word.find_first_of(U"\r\n") != std::u32string_view::npos) return "";
+    return EncodeUtf8(word);
+  }
 
   // Ends the chord being gathered (or the single note) with the length of
   // its last note. Chord notes take no time: the group begins where its
