@@ -16,12 +16,31 @@ export function exampleScore(example) {
   return { name: example.name.replace(SCORE_SUFFIX, ''), fileName: example.name, text: example.text };
 }
 
-// A file with NUL bytes, or mostly bytes that no encoding reads, is no
-// score (a picture, a program): `decoded` is the core's { text,
-// undecodable }, the count of characters that stand for such bytes.
+// A file with NUL bytes, mostly bytes that no encoding reads, or control
+// characters in more than one character of twenty, is no score (a
+// picture, a program, random bytes, of which one in eight is a control
+// character; text in any encoding has none but tabs and line ends):
+// `decoded` is the core's { text, undecodable }, the count of characters
+// that stand for bytes no encoding reads.
 export function isPlainlyNotText(decoded) {
-  const characters = [...decoded.text].length;
-  return decoded.text.includes('\0') || decoded.undecodable * 2 > characters;
+  let characters = 0;
+  let controls = 0;
+  for (const character of decoded.text) {
+    characters += 1;
+    const code = character.codePointAt(0);
+    if ((code < 0x20 && code !== 0x09 && code !== 0x0a && code !== 0x0d) || code === 0x7f) controls += 1;
+  }
+  return decoded.text.includes('\0') || decoded.undecodable * 2 > characters || controls * 20 > characters;
+}
+
+// The largest score the program reads; the page refuses a larger file at
+// once, before reading any of it.
+export const MAX_SCORE_BYTES = 128 * 1024 * 1024;
+
+// Why a file is not opened for its size, or null.
+export function sizeRefusal(name, bytes) {
+  if (bytes <= MAX_SCORE_BYTES) return null;
+  return `「${name}」は 128 MB より大きいので開きませんでした（楽譜は 128 MB までです）。`;
 }
 
 // A WAV takes 176 KB a second, and its rendering four times that in the

@@ -7,7 +7,7 @@ import { scriptApi } from './api.js';
 import { assist } from './assist.js';
 import { Converter, PAGE_EXPANSION_BUDGET } from './converter.js';
 import { ScoreEditor } from './editor.js';
-import { exampleScore, isPlainlyNotText, openedScore, wavName, wavRefusal } from './files.js';
+import { exampleScore, isPlainlyNotText, openedScore, sizeRefusal, wavName, wavRefusal } from './files.js';
 import { findingList, nextFinding, shownHints, underlines } from './findings.js';
 import { Help } from './help.js';
 import { showFindings, showTracks } from './lists.js';
@@ -242,6 +242,11 @@ function save(blob, name) {
 // Decoded in the core, by the program's own rules; a file that is plainly
 // no score leaves the score on the page as it is.
 async function openFile(file) {
+  const tooLarge = sizeRefusal(file.name, file.size);
+  if (tooLarge) {
+    showLinkNotice(tooLarge);
+    return;
+  }
   const opened = (async () => {
     const decoded = await converter.convert({ bytes: new Uint8Array(await file.arrayBuffer()) }, { rewrite: rewrite() });
     if (isPlainlyNotText(decoded)) {

@@ -720,7 +720,13 @@ try {
     ['a dropped file that is plainly not text is refused, and the score stays', async () => {
       await page.evaluate(() => window.gakufu.setText('ぱーと1\nど'));
       const before = await page.evaluate(() => window.gakufu.getText());
-      for (const bytes of [[0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13], Array.from({ length: 600 }, (_, i) => [0x80, 0xa0, 0xfd][i % 3])]) {
+      // Random bytes without a NUL: most decode as something, but not as a score.
+      let seed = 7;
+      const random = Array.from({ length: 4000 }, () => {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        return 1 + (seed >> 16) % 255;
+      });
+      for (const bytes of [[0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13], Array.from({ length: 600 }, (_, i) => [0x80, 0xa0, 0xfd][i % 3]), random]) {
         await page.evaluate((data) => {
           const transfer = new DataTransfer();
           transfer.items.add(new File([new Uint8Array(data)], '写真.png'));
@@ -731,6 +737,17 @@ try {
         assert.equal(await page.evaluate(() => window.gakufu.getText()), before);
         await page.evaluate(() => { document.getElementById('link-notice').hidden = true; });
       }
+      // Larger than the program reads: refused at once, never read (a
+      // sparse file of 129 MB the page would otherwise hold whole).
+      await page.evaluate(() => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(129 * 1024 * 1024)], '大きい楽譜.txt'));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      });
+      await page.waitForSelector('#link-notice:not([hidden])');
+      assert.match(await page.textContent('#link-notice'), /「大きい楽譜\.txt」は 128 MB より大きいので開きませんでした/);
+      assert.equal(await page.evaluate(() => window.gakufu.getText()), before);
+      await page.evaluate(() => { document.getElementById('link-notice').hidden = true; });
     }],
 
     ['the download is named by the program\'s own rule, after the score\'s name', async () => {

@@ -2,7 +2,7 @@
 // is plainly no score, and the WAV's bound and name.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { MAX_WAV_SECONDS, exampleScore, isPlainlyNotText, openedScore, wavName, wavRefusal } from '../../src/files.js';
+import { MAX_SCORE_BYTES, MAX_WAV_SECONDS, exampleScore, isPlainlyNotText, openedScore, sizeRefusal, wavName, wavRefusal } from '../../src/files.js';
 
 test('an opened file is named after the file, less .txt and the 楽譜 that ends a score\'s name', () => {
   const cases = [
@@ -25,8 +25,19 @@ test('a file with a NUL, or with more undecodable bytes than half its characters
     // are four, and two undecodable bytes are not more than half of them.
     [{ text: '𝄞𝄞\ufffd\ufffd', undecodable: 2 }, false, 'astral characters'],
     [{ text: '', undecodable: 0 }, false, 'an empty file'],
+    // Random bytes decode mostly as something, but one character in eight
+    // is a control character; a score has tabs and line ends only.
+    [{ text: 'ｱ\x07ﾈ語\x1b\x02ﾃ\x10ｷ字\x05', undecodable: 0 }, true, 'random bytes'],
+    [{ text: 'ぱーと1\r\n\tど4れ4み4\r\n'.repeat(3) + '\x0c', undecodable: 0 }, false, 'a form feed in a score'],
   ];
   for (const [decoded, expected, why = decoded.text] of cases) assert.equal(isPlainlyNotText(decoded), expected, why);
+});
+
+test('a file larger than the program reads is refused before it is read', () => {
+  assert.equal(MAX_SCORE_BYTES, 128 * 1024 * 1024);
+  assert.equal(sizeRefusal('曲楽譜.txt', MAX_SCORE_BYTES), null);
+  assert.equal(sizeRefusal('曲楽譜.txt', MAX_SCORE_BYTES + 1),
+    '「曲楽譜.txt」は 128 MB より大きいので開きませんでした（楽譜は 128 MB までです）。');
 });
 
 test('a WAV is made of up to ten minutes of music, and named beside the .mid', () => {
