@@ -9,8 +9,8 @@
 // first measure cut changes it). Systems begin where `systemStarts` says
 // (the measure numbers that began the systems of the last layout), so that
 // the systems drawn look as they will once the whole score is engraved;
-// the part names, drawn on the score's first system only, are left out
-// unless the cut starts there.
+// the part names and a piano's group name, drawn on the score's first
+// system only, are left out unless the cut starts there.
 
 // The measures numbered `from` to `to` of every part, or null when the
 // text is not laid out as the program writes it.
@@ -19,7 +19,10 @@ export function cutMeasures(xml, from, to, systemStarts) {
   if (partsAt < 0) return null;
   const opening = Number(/<measure number="(\d+)"/.exec(xml)?.[1] ?? 1);
   let head = xml.slice(0, partsAt);
-  if (from > opening) head = head.replace(/<part-name>[^<]*<\/part-name>/g, '<part-name></part-name>');
+  if (from > opening) {
+    head = head.replace(/<part-name([^>]*)>[^<]*<\/part-name>/g, '<part-name$1></part-name>')
+      .replace(/<group-name>[^<]*<\/group-name>/g, '<group-name></group-name>');
+  }
   const starts = new Set(systemStarts);
   let out = head;
   const partPattern = /<part id="[^"]*">([\s\S]*?)<\/part>/g;

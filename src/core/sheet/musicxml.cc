@@ -1059,9 +1059,11 @@ MeasureGrid MeasuresOf(const Sheet& sheet) {
         start = bar;
       }
     }
-    // The usual bar: the commonest length (the shorter of two as common).
+    // The usual bar: the commonest length after the first (which may be a
+    // pickup), the shorter of two as common.
     std::map<std::int64_t, int> counts;
-    for (std::int64_t length : lengths) ++counts[length];
+    for (std::size_t i = lengths.size() > 1 ? 1 : 0; i < lengths.size(); ++i)
+      ++counts[lengths[i]];
     std::int64_t usual = 0;
     int most = 0;
     for (const auto& [length, count] : counts) {
