@@ -15,9 +15,12 @@ findings=build/fuzz/findings
 grown=build/fuzz/grown-corpus
 mkdir -p "$findings" "$grown"
 # New inputs go to the grown corpus; the committed seeds are only read.
+# Inputs up to 128 KiB: the decoder reads a score in pieces of 16 Ki
+# characters, and a seed of 40 000 (長い春楽譜.txt, Shift-JIS with CR LF)
+# puts double-byte characters and line ends across the joins.
 status=0
 ./build/fuzz/fuzz/score_fuzzer -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=3072 -max_len=8192 -print_final_stats=1 \
+  -rss_limit_mb=3072 -max_len=131072 -print_final_stats=1 \
   -dict=fuzz/score.dict -artifact_prefix="$findings/" "$grown" fuzz/corpus \
   >build/fuzz/last-run.log 2>&1 || status=$?
 tail -n 25 build/fuzz/last-run.log
