@@ -365,12 +365,12 @@ CheckResult CheckScore(std::u32string_view text,
     return std::tie(a.source, a.kind) < std::tie(b.source, b.kind);
   });
   std::size_t hint_line = 0;
-  for (RawFinding& hint : hints) {
-    if (!result.hints.empty() && hint.source != kNoSource) {
-      const Finding& last = result.hints.back();
-      if (positions.Of(hint.source, hint_line) == last.at && last.kind == hint.kind)
-        continue;
-    }
+  std::uint32_t last_source = kNoSource;
+  for (std::size_t i = 0; i < hints.size(); ++i) {
+    RawFinding& hint = hints[i];
+    // Sorted by place and kind: the same again follows at once.
+    if (i > 0 && hint.source == last_source && hint.kind == hints[i - 1].kind) continue;
+    last_source = hint.source;
     const std::uint32_t end = hint.end != kNoSource ? hint.end : hint.source + 1;
     std::optional<SourcePosition> at = positions.Of(hint.source, hint_line);
     std::optional<SourcePosition> until = positions.Of(end, hint_line);

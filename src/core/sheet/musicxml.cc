@@ -233,6 +233,9 @@ std::array<int, 7> KeyAlters(int fifths) {
 
 KeySignature KeyOf(const Sheet& sheet) {
   constexpr int kMostFifths = 6;
+  std::array<std::array<int, 7>, 2 * kMostFifths + 1> alters;
+  for (int f = -kMostFifths; f <= kMostFifths; ++f)
+    alters[static_cast<std::size_t>(f + kMostFifths)] = KeyAlters(f);
   std::array<double, 2 * kMostFifths + 1> cost{};
   double total = 0;
   const SheetEvent* last = nullptr;
@@ -244,7 +247,8 @@ KeySignature KeyOf(const Sheet& sheet) {
         const double weight = static_cast<double>(event.length);
         total += weight;
         for (int f = -kMostFifths; f <= kMostFifths; ++f) {
-          if (KeyAlters(f)[static_cast<std::size_t>(pitch.step - 'A')] != pitch.alter)
+          if (alters[static_cast<std::size_t>(f + kMostFifths)]
+                    [static_cast<std::size_t>(pitch.step - 'A')] != pitch.alter)
             cost[static_cast<std::size_t>(f + kMostFifths)] += weight;
         }
       }
